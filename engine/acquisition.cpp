@@ -1,0 +1,141 @@
+// ReceiveVector and the acquisition switch.
+#include "engine/acquisition.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/acquisition_store.h"
+#include "engine/engine_log.h"
+#include "engine/scan_settings.h"
+#include "engine/slice_queue.h"
+#include "platform/os/mm_time.h"
+#include "platform/os/priority.h"
+#include "platform/os/win_atomic.h"
+
+std::atomic<bool> AcquisitionOn{false};
+int32_t ExpectedVectorCnt = -1;
+bool LastVectorModeLive = true;
+int32_t VectorCounts[MaxNumVectors] = {};
+RawSlice CurrentRawSlice{};
+SliceFrame OutgoingFrame{};
+volatile LONG PendingLiveFrames = 0;
+
+namespace {
+// Number of vector indices whose count is non-zero: the frame is complete at 128, so the per-vector
+// completeness test does not rescan the counts.
+int g_distinct_vectors = 0;
+
+void ClearVectorCounts() {
+  std::memset(VectorCounts, 0, sizeof(VectorCounts));
+  g_distinct_vectors = 0;
+}
+
+// Stores the finished OutgoingFrame in the slot(s) of its slice: slot 0 for a live frame, the
+// 24 / RotationPositions slots of scan slice b otherwise.
+void FanOutFrame(bool live, unsigned slice_index) {
+  if (live) {
+    OutgoingFrame.Header[sfCopy] = 0;
+    OutgoingFrame.Header[sfSlot] = 0;
+    StoreSliceFrame(0, &OutgoingFrame);
+    return;
+  }
+  const int positions = RotationPositions.load(std::memory_order_relaxed);
+  const int copies = positions > 0 ? 24 / positions : 1;
+  for (int i = 0; i < copies; ++i) {
+    const int slot = static_cast<int>(slice_index) * copies + i;
+    OutgoingFrame.Header[sfCopy] = i == 0 ? 0 : 1;
+    // A slice beyond the rotation count lands in slot 23; word 7 says so too, so that the
+    // detector always finds a slot number 0..23 there.
+    OutgoingFrame.Header[sfSlot] = slot > 23 ? 23 : slot;
+    StoreSliceFrame(slot, &OutgoingFrame);
+  }
+}
+}  // namespace
+
+SliceFrame* BuildSliceFrame(SliceFrame* destination, const RawSlice* source) {
+  destination->Header[sfLive] = source->PreScan;
+  destination->Header[1] = 0;
+  destination->Header[2] = 0;
+  destination->Header[sfNumRow] = MaxNumVectors;
+  destination->Header[sfNumCol] = NumSamples;
+  destination->Header[sfEightBit] = 1;
+  destination->Header[sfCopy] = 0;
+  destination->Header[sfSlot] = 0;
+  const uint8_t* from = &source->Samples[0][0];
+  uint16_t* to = &destination->Samples[0][0];
+  for (int i = 0; i < MaxNumVectors * NumSamples; ++i) to[i] = from[i];
+  return destination;
+}
+
+int ReceiveVector(int counter, int /*spare1*/, unsigned slice_code, int /*spare2*/, unsigned vector_index,
+                  const uint8_t* data) {
+  if (!AcquisitionOn.load(std::memory_order_relaxed)) return 0;
+
+  if (ExpectedVectorCnt == -1) {
+    timeBeginPeriod(1);
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
+    ExpectedVectorCnt = counter;
+    LastVectorModeLive = true;
+    ClearVectorCounts();
+  }
+
+  const bool live = slice_code == 0;
+  const unsigned slice_index = live ? 0 : slice_code - 1;
+  if (!live) InterlockedExchange(&PendingLiveFrames, 0);
+  if (live != LastVectorModeLive) ClearVectorCounts();
+  LastVectorModeLive = live;
+
+  if (data == nullptr) return 0;
+
+  char line[LogLineCapacity];
+  if (counter != ExpectedVectorCnt) {
+    ClearVectorCounts();
+    std::snprintf(line, sizeof(line), "VectorCnt=%d, Expected=%d", counter, ExpectedVectorCnt);
+    LogError(line);
+  }
+  ExpectedVectorCnt = (counter + 1) & 0xFF;
+
+  if (slice_index >= static_cast<unsigned>(MaxNumSlices)) {
+    std::snprintf(line, sizeof(line), "SliceIndex(%d) >= MaxNumSlices(%d)", static_cast<int>(slice_index),
+                  MaxNumSlices);
+    LogError(line);
+    return 0;
+  }
+  if (vector_index >= static_cast<unsigned>(MaxNumVectors)) {
+    std::snprintf(line, sizeof(line), "VectorIndex(%d) >= MaxNumVectors(%d)", static_cast<int>(vector_index),
+                  MaxNumVectors);
+    LogError(line);
+    return 0;
+  }
+
+  if (VectorCounts[vector_index]++ == 0) ++g_distinct_vectors;
+  if (vector_index == 0) {
+    CurrentRawSlice.FirstTime = timeGetTime();
+  } else if (vector_index == MaxNumVectors - 1) {
+    CurrentRawSlice.LastTime = timeGetTime();
+  }
+  CurrentRawSlice.PreScan = live ? 1 : 0;
+  std::memcpy(CurrentRawSlice.Samples[vector_index], data, NumSamples);
+
+  if (g_distinct_vectors < MaxNumVectors) return 0;
+
+  ClearVectorCounts();
+  if (live && InterlockedIncrement(&PendingLiveFrames) > 3) {
+    InterlockedExchange(&PendingLiveFrames, 0);
+    return 1;  // dropped: the user-interface thread is behind
+  }
+  BuildSliceFrame(&OutgoingFrame, &CurrentRawSlice);
+  FanOutFrame(live, slice_index);
+  return 1;
+}
+
+void SetAcquisition(bool on) {
+  if (!on) {
+    AcquisitionOn.store(false, std::memory_order_relaxed);
+    return;
+  }
+  if (AcquisitionOn.load(std::memory_order_relaxed)) return;
+  InterlockedExchange(&PendingLiveFrames, 0);
+  DiscardSliceNotices();
+  AcquisitionOn.store(true, std::memory_order_release);
+}
