@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/scan_conversion.h"
 #include "engine/scan_settings.h"
+#include "engine/slice_filter.h"
 
 int32_t RadiusTable[MaxNumSlices][NumRays];
 
@@ -27,6 +29,7 @@ struct RowRun {
   int32_t Length;
 };
 
+SliceFrame FilterInput;  // copy of the frame being processed
 uint8_t RelabelCopy[LabelImageHeight][LabelImageWidth];
 int32_t Profile[LabelImageHeight];
 RowRun Runs[MaxRuns];
@@ -289,4 +292,36 @@ void SmoothRadii(uint8_t last_slot, int slot, SliceResult* const* results) {
       results[t]->Rays[r].SliceRadius = static_cast<float>(across[t]);
     }
   }
+}
+
+uint8_t ProcessSlice(uint8_t /*live*/, uint8_t last_slot, const SliceFrame* frame,
+                     SliceStore* store) {
+  const int32_t slot = frame->Header[sfSlot];
+  if (slot < 0 || slot >= MaxNumSlices) return 0;
+  std::memcpy(static_cast<void*>(&FilterInput), frame, sizeof(SliceFrame));
+  SliceSlot& target = store->Slots[slot];
+
+  uint8_t valid;
+  if (FilterInput.Header[sfCopy] != 0 && slot >= 1) {
+    // A scan slice spread over several slots: this slot repeats the one before it.
+    const SliceSlot& source = store->Slots[slot - 1];
+    std::memcpy(target.Image, source.Image, sizeof(target.Image));
+    std::memcpy(target.Label, source.Label, sizeof(target.Label));
+    std::memcpy(static_cast<void*>(&target.Result), &source.Result, sizeof(SliceResult));
+    valid = target.Result.Valid;
+  } else {
+    FilterSlice(1, 4, &FilterInput, &FilteredFrame, &MaskFrame);
+    ConvertFrameImage(128, &FilteredFrame, &target.Image[0][0]);
+    ConvertLabelImage(LabelInside, LabelOutside, LabelBorder, &MaskFrame, &target.Label[0][0]);
+    RelabelMajority(LabelInside, LabelOutside, LabelBorder, 1, &target.Label[0][0]);
+    std::memset(static_cast<void*>(&target.Result), 0, sizeof(SliceResult));
+    valid = TraceContourRays(&target.Label[0][0], &target.Result);
+  }
+
+  if (valid) {
+    SliceResult* results[MaxNumSlices];
+    for (int s = 0; s < MaxNumSlices; ++s) results[s] = &store->Slots[s].Result;
+    SmoothRadii(last_slot, slot, results);
+  }
+  return valid;
 }

@@ -8,7 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/scan_conversion.h"
 #include "engine/scan_settings.h"
+#include "engine/slice_filter.h"
 
 namespace {
 
@@ -436,6 +438,105 @@ TEST(SmoothRadii, LastSlotSmoothsAcrossAllSlots) {
   }
   // The table keeps the ring-smoothed rows; the smoothing across slots goes only to the results.
   EXPECT_EQ(RadiusTable[7][0], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A scan slice of speckle with an echo-poor disc, in the probe's polar layout: 128 vectors of 512
+// samples over a 111 degree sector whose apex lies 13 decimated samples before sample 0.
+// The disc is given in the 512 x 384 slice-image grid.
+std::unique_ptr<SliceFrame> DiscFrame(int slot, double centre_row, double radius) {
+  auto frame = std::make_unique<SliceFrame>();
+  std::memset(frame.get(), 0, sizeof(SliceFrame));
+  frame->Header[sfNumRow] = 128;
+  frame->Header[sfNumCol] = 512;
+  frame->Header[sfEightBit] = 1;
+  frame->Header[sfSlot] = slot;
+  const double sector = 111.0 * M_PI / 180.0;
+  uint32_t seed = 2024;
+  for (int v = 0; v < 128; ++v) {
+    const double angle = (v / 127.0 - 0.5) * sector;
+    for (int n = 0; n < 512; ++n) {
+      // Decimated sample n / 4 lies (n / 4 + 13) x 384 / 127 pixels from the apex at (255.5, -39).
+      const double distance = (n / 4.0 + 13.0) * 384.0 / 127.0;
+      const double x = 255.5 + distance * std::sin(angle);
+      const double y = -39.0 + distance * std::cos(angle);
+      seed = seed * 1664525u + 1013904223u;
+      const int speckle = static_cast<int>(seed >> 24);  // 0..255
+      const bool poor = std::hypot(x - 255.5, y - centre_row) < radius;
+      frame->Samples[v][n] = static_cast<uint16_t>(poor ? speckle / 16 : 80 + speckle * 175 / 255);
+    }
+  }
+  return frame;
+}
+
+struct PipelineSetup {
+  PipelineSetup() {
+    NlmStrength = 0.6f;
+    NlmVariant = 2;
+    DirectionalGainOn = 1;
+    DepthSetting = 1;
+    LabelPixelSize = 0.08557292f;
+    SetScanGeometry(111.0f, 13, 128, 128);
+  }
+};
+
+TEST(ProcessSlice, FindsAnEchoPoorDisc) {
+  PipelineSetup setup;
+  std::unique_ptr<SliceStore> store(new SliceStore);
+  std::memset(static_cast<void*>(store.get()), 0, sizeof(SliceStore));
+  struct Case {
+    double centre_row;  // slice-image pixels
+    double radius;
+  } cases[] = {{190.0, 60.0}, {160.0, 45.0}, {220.0, 80.0}};
+  for (const Case& c : cases) {
+    auto frame = DiscFrame(3, c.centre_row, c.radius);
+    ASSERT_EQ(ProcessSlice(0, 0, frame.get(), store.get()), 1) << c.centre_row;
+    const SliceResult& result = store->Slots[3].Result;
+    EXPECT_EQ(result.Valid, 1);
+    EXPECT_EQ(result.CentreColumn, 255);
+    EXPECT_NEAR(result.CentreRow, c.centre_row, 6.0) << c.centre_row;
+    EXPECT_NEAR(result.TopRow, c.centre_row - c.radius, 8.0) << c.centre_row;
+    EXPECT_NEAR(result.BottomRow, c.centre_row + c.radius, 8.0) << c.centre_row;
+    for (int k = 0; k < NumRays; ++k) {
+      EXPECT_NEAR(result.Rays[k].RawRadius, c.radius, 8.0) << c.centre_row << " ray " << k;
+      EXPECT_EQ(result.Rays[k].RingRadius, static_cast<float>(RadiusTable[3][k])) << k;
+    }
+    // The slice image: background outside the sector, grey levels inside, 0 at pixel (0, 0).
+    const SliceSlot& slot = store->Slots[3];
+    EXPECT_EQ(slot.Image[0][0], 0);
+    EXPECT_EQ(slot.Image[0][511], 128);
+    EXPECT_LT(slot.Image[static_cast<int>(c.centre_row)][256], 30) << "echo-poor centre";
+    EXPECT_LT(slot.Image[300][100], 128);
+    EXPECT_EQ(slot.Label[static_cast<int>(c.centre_row / 2)][128], LabelInside);
+    EXPECT_EQ(slot.Label[0][128], LabelBorder);
+    EXPECT_EQ(slot.Label[100][5], LabelOutside) << "outside the sector";
+  }
+}
+
+TEST(ProcessSlice, SpeckleAloneIsNoBladder) {
+  PipelineSetup setup;
+  std::unique_ptr<SliceStore> store(new SliceStore);
+  std::memset(static_cast<void*>(store.get()), 0, sizeof(SliceStore));
+  auto frame = DiscFrame(0, 190.0, 0.0);
+  EXPECT_EQ(ProcessSlice(1, 0, frame.get(), store.get()), 0);
+  EXPECT_EQ(store->Slots[0].Result.Rays[0].RingRadius, 0.0f) << "not smoothed";
+  EXPECT_EQ(RadiusTable[0][0], 0);
+}
+
+TEST(ProcessSlice, CopyFlagInSlotZeroIsAFreshSlice) {
+  PipelineSetup setup;
+  std::unique_ptr<SliceStore> store(new SliceStore);
+  std::memset(static_cast<void*>(store.get()), 0x55, sizeof(SliceStore));
+  auto frame = DiscFrame(0, 190.0, 60.0);
+  frame->Header[sfCopy] = 1;
+  EXPECT_EQ(ProcessSlice(1, 0, frame.get(), store.get()), 1);
+  EXPECT_EQ(store->Slots[0].Image[0][0], 0);
+  EXPECT_EQ(store->Slots[0].Image[0][511], 128);
+  EXPECT_EQ(store->Slots[0].Result.CorrectionMark, 0) << "a fresh result is cleared";
+  EXPECT_EQ(store->Slots[0].Frame.Header[0], 0x55555555) << "the frame is the caller's to store";
 }
 
 }  // namespace
