@@ -3,6 +3,8 @@
 
 #include <atomic>
 
+#include "platform/emulator/phantom_select.h"
+
 namespace {
 
 class EmulatedUsbHandle : public UsbDeviceHandle {
@@ -105,7 +107,9 @@ std::vector<std::shared_ptr<UsbDevice>> EmulatorUsbBackend::ListDevices(const GU
 
 std::shared_ptr<UsbBackend> MakeDefaultEmulatorBackend() {
   auto backend = std::make_shared<EmulatorUsbBackend>();
-  backend->Attach(std::make_shared<EmulatedProbe>());
+  EmulatedProbeConfig config;
+  config.Echoes = PhantomFromEnvironment();
+  backend->Attach(std::make_shared<EmulatedProbe>(config));
   return backend;
 }
 

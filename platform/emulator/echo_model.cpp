@@ -1,0 +1,178 @@
+// Echo model of the phantoms: speckle, specular walls, beam and pulse blur, depth compensation,
+// receiver noise and log compression.
+#include "platform/emulator/echo_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstring>
+
+namespace {
+
+using Complex = std::complex<float>;
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr double SpeckleCellCm = 0.04;       // scatterer grid, finer than any resolution cell
+constexpr double PulseSigmaCm = 0.03;        // transmit pulse, about 0.7 mm long (FWHM)
+constexpr double FwhmPerSigma = 2.3548200450309493;
+constexpr int MaxLateralTaps = 64;
+constexpr float NoiseRms = 0.06f;            // receiver noise; tissue speckle has RMS 1
+constexpr float FluidGainDbPerCm = 1.5f;     // the depth compensation assumes tissue damping
+constexpr float FluidGainCapDb = 8.0f;
+constexpr float FloorDb = -28.5f;            // amplitude that compresses to 0
+constexpr float DynamicRangeDb = 50.0f;      // amplitude range that spans 0..255
+
+// Elevation taps across the beam, at these fractions of its width, with these weights.
+constexpr double ElevationOffsets[3] = {-1.0 / 3.0, 0.0, 1.0 / 3.0};
+constexpr float ElevationWeights[3] = {0.25f, 0.5f, 0.25f};
+
+uint64_t Mix(uint64_t x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+uint64_t HashKey(uint64_t seed, int64_t a, int64_t b, int64_t c) {
+  uint64_t h = Mix(seed);
+  h = Mix(h ^ static_cast<uint64_t>(a));
+  h = Mix(h ^ static_cast<uint64_t>(b));
+  return Mix(h ^ static_cast<uint64_t>(c));
+}
+
+// A complex Gaussian value of unit mean power from a hash.
+Complex GaussianFromHash(uint64_t h) {
+  const double u1 = (static_cast<double>(h >> 40) + 0.5) / 16777216.0;
+  const double u2 = static_cast<double>((h >> 16) & 0xFFFFFF) / 16777216.0;
+  const double r = std::sqrt(-std::log(u1));  // E[r^2] = 1
+  return Complex(static_cast<float>(r * std::cos(2.0 * Pi * u2)), static_cast<float>(r * std::sin(2.0 * Pi * u2)));
+}
+
+// The scatterers of the cell that holds `p`: fixed in space for a given seed.
+Complex ScattererAt(uint64_t seed, const PhantomPoint& p) {
+  return GaussianFromHash(HashKey(seed, static_cast<int64_t>(std::floor(p.X / SpeckleCellCm)),
+                                  static_cast<int64_t>(std::floor(p.Y / SpeckleCellCm)),
+                                  static_cast<int64_t>(std::floor(p.Z / SpeckleCellCm))));
+}
+
+uint8_t Compress(float amplitude) {
+  if (amplitude <= 0.0f) return 0;
+  const float db = 20.0f * std::log10(amplitude);
+  const float grey = (db - FloorDb) / DynamicRangeDb * 255.0f;
+  if (grey <= 0.0f) return 0;
+  if (grey >= 255.0f) return 255;
+  return static_cast<uint8_t>(grey + 0.5f);
+}
+
+}  // namespace
+
+PhantomScene::~PhantomScene() = default;
+
+PhantomEchoSource::PhantomEchoSource(std::shared_ptr<const PhantomScene> scene, PhantomProbeFaults faults,
+                                     uint64_t seed)
+    : scene_(std::move(scene)), faults_(faults), seed_(seed), cache_(PhantomVectors * PhantomRawSamples) {}
+
+void PhantomEchoSource::FillVector(const EchoRequest& request, uint8_t samples[EchoSamplesPerVector]) {
+  if (request.Depth != cachedDepth_ || request.Plane != cachedPlane_ || request.Planes != cachedPlanes_) {
+    RenderPlane(request.Depth, request.Plane, request.Planes, cache_.data());
+    cachedDepth_ = request.Depth;
+    cachedPlane_ = request.Plane;
+    cachedPlanes_ = request.Planes;
+  }
+  const int v = std::clamp(static_cast<int>(request.Vector), 0, PhantomVectors - 1);
+  std::memcpy(samples, cache_.data() + v * PhantomRawSamples, EchoSamplesPerVector);
+}
+
+void PhantomEchoSource::RenderPlane(int depth, int plane, int planes, uint8_t* out) const {
+  constexpr int V = PhantomVectors;
+  constexpr int N = PhantomRawSamples;
+  const ProbeGeometry g = GeometryForDepth(depth);
+  const double planeAngle = faults_.NoRotation ? 0.0 : PlaneAngle(plane, planes);
+  const double vectorStep = PhantomSectorAngleDeg * Pi / 180.0 / (V - 1);
+
+  double beam[N];
+  for (int n = 0; n < N; ++n) beam[n] = BeamWidthCm(g, n);
+
+  // Scene sampled on the rays: scatterers weighted by the medium, and the specular echoes.
+  std::vector<Complex> speckle(V * N);
+  std::vector<float> walls(V * N);
+  for (int v = 0; v < V; ++v) {
+    const double angle = VectorAngle(v);
+    int previousKind[3] = {0, 0, 0};
+    double fluidPathCm = 0.0;
+    for (int n = 0; n < N; ++n) {
+      float scatter = 0.0f;
+      float wall = 0.0f;
+      PhantomPoint centre{};
+      int centreKind = 0;
+      for (int t = 0; t < 3; ++t) {
+        const PhantomPoint p = SamplePoint(g, planeAngle, angle, n, ElevationOffsets[t] * beam[n]);
+        const PhantomMedium m = scene_->MediumAt(p);
+        scatter += ElevationWeights[t] * m.Scatter;
+        if (n > 0 && m.Kind != previousKind[t]) wall += ElevationWeights[t] * scene_->WallEcho(previousKind[t], m.Kind);
+        previousKind[t] = m.Kind;
+        if (t == 1) {
+          centre = p;
+          centreKind = m.Kind;
+        }
+      }
+      const float gainDb = std::min(FluidGainCapDb, static_cast<float>(FluidGainDbPerCm * fluidPathCm));
+      const float gain = std::pow(10.0f, gainDb / 20.0f);
+      if (scene_->IsFluid(centreKind)) fluidPathCm += g.SampleCm;
+      speckle[v * N + n] = scatter * gain * ScattererAt(seed_, centre);
+      walls[v * N + n] = wall * gain;
+    }
+  }
+
+  // Across the beam: a Gaussian of the beam's width (FWHM) at each depth, over the vectors.
+  std::vector<Complex> speckle2(V * N);
+  std::vector<float> walls2(V * N);
+  float weights[2 * MaxLateralTaps + 1];
+  for (int n = 0; n < N; ++n) {
+    const double range = g.ApexRangeCm + n * g.SampleCm;
+    const double sigma = beam[n] / FwhmPerSigma / (range * vectorStep);
+    const int half = std::min(MaxLateralTaps, static_cast<int>(std::ceil(2.5 * sigma)));
+    for (int k = -half; k <= half; ++k)
+      weights[k + half] = static_cast<float>(std::exp(-0.5 * k * k / (sigma * sigma)));
+    for (int v = 0; v < V; ++v) {
+      Complex s(0.0f, 0.0f);
+      float w = 0.0f;
+      float sumW = 0.0f;
+      float sumW2 = 0.0f;
+      for (int k = std::max(-half, -v); k <= std::min(half, V - 1 - v); ++k) {
+        const float wk = weights[k + half];
+        s += wk * speckle[(v + k) * N + n];
+        w += wk * walls[(v + k) * N + n];
+        sumW += wk;
+        sumW2 += wk * wk;
+      }
+      // Speckle keeps its power, a wall across the beam its amplitude.
+      speckle2[v * N + n] = s / std::sqrt(sumW2);
+      walls2[v * N + n] = w / sumW;
+    }
+  }
+
+  // Along the ray: the transmit pulse; then noise, compression.
+  const double pulseSigma = PulseSigmaCm / g.SampleCm;
+  const int pulseHalf = std::max(1, static_cast<int>(std::ceil(3.0 * pulseSigma)));
+  std::vector<float> pulse(2 * pulseHalf + 1);
+  for (int k = -pulseHalf; k <= pulseHalf; ++k)
+    pulse[k + pulseHalf] = static_cast<float>(std::exp(-0.5 * k * k / (pulseSigma * pulseSigma)));
+  const float noise = NoiseRms * faults_.NoiseGain;
+  for (int v = 0; v < V; ++v) {
+    for (int n = 0; n < N; ++n) {
+      Complex s(0.0f, 0.0f);
+      float w = 0.0f;
+      float sumW2 = 0.0f;
+      for (int k = std::max(-pulseHalf, -n); k <= std::min(pulseHalf, N - 1 - n); ++k) {
+        const float wk = pulse[k + pulseHalf];
+        s += wk * speckle2[v * N + n + k];
+        w += wk * walls2[v * N + n + k];
+        sumW2 += wk * wk;
+      }
+      const Complex echo = s / std::sqrt(sumW2) + Complex(w, 0.0f) +
+                           noise * GaussianFromHash(HashKey(seed_ ^ 0x5A5Aull, depth * 1000 + plane, v, n));
+      out[v * N + n] = Compress(std::abs(echo));
+    }
+  }
+}

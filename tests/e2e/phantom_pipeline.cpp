@@ -1,0 +1,142 @@
+// Phantom scans through the engine, for the end-to-end tests.
+#include "tests/e2e/phantom_pipeline.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/acquisition.h"
+#include "engine/acquisition_store.h"
+#include "engine/bladder_volume.h"
+#include "engine/probe_commands.h"
+#include "engine/probe_link.h"
+#include "engine/scan_conversion.h"
+#include "engine/scan_settings.h"
+#include "engine/scan_state.h"
+#include "engine/slice_filter.h"
+#include "engine/slice_queue.h"
+#include "platform/emulator/emulated_probe.h"
+#include "platform/os/mm_time.h"
+#include "platform/usbkit/emulator_backend.h"
+#include "verification/phantom_analysis.h"
+
+namespace phantomtest {
+
+namespace {
+
+constexpr float PixelSizes[3] = {0.025677083f, 0.04278646f, 0.059895832f};
+constexpr int ApexDistances[3] = {21, 13, 9};
+
+// Takes the waiting slice notices and detects their slots as the core application's slice
+// handler does for a scan.
+void TakeNotices(Detection* detection) {
+  SliceNotice notice;
+  while (PollSliceQueue(&notice)) {
+    SliceFrame& work = detection->Store->WorkFrame;
+    if (!CopySliceFrame(static_cast<unsigned>(notice.Slot), &work)) continue;
+    if (work.Header[sfLive] != 0) continue;  // a live frame left over from before the scan
+    const int slot = work.Header[sfSlot];
+    detection->Detector->DetectScanSlice(&work);
+    detection->Detector->ConvertRadii(slot, 0, SectorAngle, PhantomFactor);
+    ++detection->SlicesProcessed;
+  }
+}
+
+}  // namespace
+
+void ConfigureEngine(int depth) {
+  NlmStrength = 0.6f;
+  NlmVariant = 2;
+  DirectionalGainOn = 1;
+  DepthSetting = depth;
+  PixelSize = PixelSizes[depth];
+  LabelPixelSize = 2.0f * PixelSizes[depth];
+  SetScanGeometry(SectorAngle, ApexDistances[depth], 128, 128);
+  RotationPositions = 24;
+  PhantomFactor = 1.0f;
+}
+
+std::string ScanDirect(EchoSource& echoes, int depth, Detection* detection) {
+  ConfigureEngine(depth);
+  SetAcquisition(true);
+  static uint8_t counter = 0;
+  uint8_t samples[EchoSamplesPerVector];
+  for (int plane = 0; plane < 24; ++plane) {
+    for (int v = 0; v < EchoVectorsPerPlane; ++v) {
+      echoes.FillVector({depth, plane, 24, v}, samples);
+      ReceiveVector(counter++, 0, static_cast<unsigned>(plane + 1), 0, static_cast<unsigned>(v), samples);
+    }
+    TakeNotices(detection);
+  }
+  SetAcquisition(false);
+  if (detection->SlicesProcessed != 24) return "slices processed: " + std::to_string(detection->SlicesProcessed);
+  return "";
+}
+
+std::string ScanThroughProbe(std::shared_ptr<EchoSource> echoes, int depth, Detection* detection) {
+  EmulatedProbeConfig config;
+  config.Echoes = std::move(echoes);
+  config.FramesPerSecond = 60.0;
+  auto probe = std::make_shared<EmulatedProbe>(config);
+  UseEmulatedProbe(probe);
+  ConfigureEngine(depth);
+  CreateUsbObjects();
+  if (!ConnectProbe()) return "probe not found";
+  if (probe->MemoryDepth() != depth) return "memory set of depth " + std::to_string(probe->MemoryDepth());
+  if (!SetScanState(ssScan)) return "scan not started";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (detection->SlicesProcessed < 24 && std::chrono::steady_clock::now() < deadline) {
+    TakeNotices(detection);
+    Sleep(1);  // the core application's 1 ms timer
+  }
+  SetScanState(ssFreeze);
+  DestroyUsbObjects();
+  if (detection->SlicesProcessed != 24) return "slices processed: " + std::to_string(detection->SlicesProcessed);
+  return "";
+}
+
+void FinishScan(Detection* detection) {
+  uint8_t tooManyInvalid = 0;
+  detection->Valid = detection->Detector->CheckScan(1, &tooManyInvalid);
+  detection->VolumeMl = 0.0f;
+  if (!detection->Valid) return;
+  for (int j = 0; j < 24; ++j)
+    detection->VolumeMl = SumSliceVolume(PixelSize, j, 1, &detection->Store->Slots[j].Result);
+}
+
+void AnalyzeSliceImages(const SliceStore& store) {
+  ClearFrameStore();
+  std::vector<uint8_t> bits(SliceImageWidth * SliceImageHeight);
+  for (int slot = 0; slot < 24; ++slot) {
+    for (int r = 0; r < SliceImageHeight; ++r)
+      std::memcpy(&bits[(SliceImageHeight - 1 - r) * SliceImageWidth], store.Slots[slot].Image[r], SliceImageWidth);
+    StoreScanFrameBits(slot + 1, bits.data(), SliceImageWidth, SliceImageHeight);
+  }
+  AnalyzeScan();
+}
+
+std::string DescribeSlice(int slice) {
+  CombineScanSlice(slice);
+  const PhantomSliceInput input{AnalysisBuffer, AnalysisStride, FrameStride, FrameRows};
+  const float f = 9.87f / static_cast<float>(input.Height);
+  const int h = static_cast<int>(3.0f / f + 0.5f);
+  const int o = static_cast<int>(6.0f / f);
+  const int u = static_cast<int>(9.0f / f);
+  BytesToMatrix(input, PhantomImageA);
+  SmoothMatrix(PhantomImageA);
+  BinarizeMatrix(PhantomImageA, o, u, PhantomImageB);
+  const int dL = TraceSphereEdge(EdgeDirection::Left, PhantomImageB, o, u, h);
+  const int dR = TraceSphereEdge(EdgeDirection::Right, PhantomImageB, o, u, h);
+  const int n = (dL + dR) / 2;
+  const int volume = SphereVolume(static_cast<float>(n) * f);
+  const TVolumeClass cls = ClassifyVolume(volume);
+  const float z = SumRoiPixels(PhantomImageB);
+  char line[160];
+  std::snprintf(line, sizeof line, "slice %d: walks %3d %3d, N %3d, %4d ml, %-5s, reference sum %5.0f%s", slice + 1,
+                dL, dR, n, volume, cls == vcSmall ? "small" : cls == vcLarge ? "large" : "none", z,
+                z < 75.0f ? "" : " (dirty)");
+  return line;
+}
+
+}  // namespace phantomtest
