@@ -39,7 +39,7 @@ constexpr uint8_t ProbeEndpointOut = 0x02;
 constexpr uint32_t ProbePacketSize = 576;       // full vector packet, samples from offset 64
 constexpr uint32_t ProbeShortPacketSize = 520;  // short packet, samples from offset 8
 
-struct EmulatedProbeConfig {
+struct BELMARIN_API EmulatedProbeConfig {
   GUID InterfaceId;            // listed under this identifier (default: the first probe identifier)
   uint16_t VendorId = 0xF0FF;
   uint16_t ProductId = 0x0B1D;
