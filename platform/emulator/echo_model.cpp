@@ -16,15 +16,20 @@ constexpr double SpeckleCellCm = 0.04;       // scatterer grid, finer than any r
 constexpr double PulseSigmaCm = 0.03;        // transmit pulse, about 0.7 mm long (FWHM)
 constexpr double FwhmPerSigma = 2.3548200450309493;
 constexpr int MaxLateralTaps = 64;
-constexpr float NoiseRms = 0.06f;            // receiver noise; tissue speckle has RMS 1
+constexpr float NoiseRms = 0.03f;            // receiver noise; tissue speckle has RMS 1
 constexpr float FluidGainDbPerCm = 1.5f;     // the depth compensation assumes tissue damping
 constexpr float FluidGainCapDb = 8.0f;
-constexpr float FloorDb = -28.5f;            // amplitude that compresses to 0
-constexpr float DynamicRangeDb = 50.0f;      // amplitude range that spans 0..255
+// Reverberation behind a wall into fluid: the wall rings on into the fluid just behind it.
+constexpr float ReverbAmplitude = 0.5f;      // relative to tissue, right behind the wall
+constexpr double ReverbDecayCm = 0.25;
+constexpr float FloorDb = -34.0f;              // amplitude that compresses to 0
+constexpr float DynamicRangeDb = 60.0f;      // amplitude range that spans 0..255
 
-// Elevation taps across the beam, at these fractions of its width, with these weights.
-constexpr double ElevationOffsets[3] = {-1.0 / 3.0, 0.0, 1.0 / 3.0};
-constexpr float ElevationWeights[3] = {0.25f, 0.5f, 0.25f};
+// Elevation taps at right angles to the plane: the beam's Gaussian profile (the same width as in
+// the plane) sampled every 0.75 sigma; offsets in sigmas, weights summing to 1.
+constexpr int ElevationTaps = 5;
+constexpr double ElevationOffsets[ElevationTaps] = {-1.5, -0.75, 0.0, 0.75, 1.5};
+constexpr float ElevationWeights[ElevationTaps] = {0.1028f, 0.2389f, 0.3166f, 0.2389f, 0.1028f};
 
 uint64_t Mix(uint64_t x) {
   x += 0x9E3779B97F4A7C15ull;
@@ -98,20 +103,31 @@ void PhantomEchoSource::RenderPlane(int depth, int plane, int planes, uint8_t* o
   std::vector<float> walls(V * N);
   for (int v = 0; v < V; ++v) {
     const double angle = VectorAngle(v);
-    int previousKind[3] = {0, 0, 0};
+    int previousKind[ElevationTaps] = {};
+    double reverbStart[ElevationTaps];  // sample where the tap last passed into fluid; -1 none
+    for (double& r : reverbStart) r = -1.0;
     double fluidPathCm = 0.0;
     for (int n = 0; n < N; ++n) {
       float scatter = 0.0f;
       float wall = 0.0f;
       PhantomPoint centre{};
       int centreKind = 0;
-      for (int t = 0; t < 3; ++t) {
-        const PhantomPoint p = SamplePoint(g, planeAngle, angle, n, ElevationOffsets[t] * beam[n]);
+      const double sigma = beam[n] / FwhmPerSigma;
+      for (int t = 0; t < ElevationTaps; ++t) {
+        const PhantomPoint p = SamplePoint(g, planeAngle, angle, n, ElevationOffsets[t] * sigma);
         const PhantomMedium m = scene_->MediumAt(p);
         scatter += ElevationWeights[t] * m.Scatter;
-        if (n > 0 && m.Kind != previousKind[t]) wall += ElevationWeights[t] * scene_->WallEcho(previousKind[t], m.Kind);
+        const bool fluid = scene_->IsFluid(m.Kind);
+        if (n > 0 && m.Kind != previousKind[t]) {
+          wall += ElevationWeights[t] * scene_->WallEcho(previousKind[t], m.Kind);
+          if (fluid && !scene_->IsFluid(previousKind[t])) reverbStart[t] = n;
+        }
+        if (!fluid) reverbStart[t] = -1.0;
+        if (reverbStart[t] >= 0.0)
+          scatter += ElevationWeights[t] * ReverbAmplitude *
+                     static_cast<float>(std::exp(-(n - reverbStart[t]) * g.SampleCm / ReverbDecayCm));
         previousKind[t] = m.Kind;
-        if (t == 1) {
+        if (t == ElevationTaps / 2) {
           centre = p;
           centreKind = m.Kind;
         }

@@ -12,8 +12,22 @@ enum PatientKind { Tissue = 0, Urine = 1, Skin = 2, Fat = 3 };
 constexpr double SkinCm = 0.15;
 constexpr double FatCm = 1.2;
 constexpr double FrontWallDepthCm = 2.5;
-// Proportions of a filled bladder: wider than long, longer than deep.
-constexpr double ShapeX = 1.2, ShapeY = 1.0, ShapeZ = 0.8;
+// Proportions of the bladder: wider than long, longer than deep. A bladder that holds little is
+// flattened by the organs above it; it rounds out as it fills.
+struct Proportions {
+  double X, Y, Z;
+};
+constexpr double FlatVolumeMl = 20.0, RoundVolumeMl = 400.0;
+constexpr Proportions FlatShape{1.35, 1.1, 0.55};
+constexpr Proportions RoundShape{1.15, 1.0, 0.85};
+
+Proportions ShapeForVolume(double volumeMl) {
+  double t = 0.0;
+  if (volumeMl >= RoundVolumeMl) t = 1.0;
+  else if (volumeMl > FlatVolumeMl) t = std::log(volumeMl / FlatVolumeMl) / std::log(RoundVolumeMl / FlatVolumeMl);
+  return {FlatShape.X + t * (RoundShape.X - FlatShape.X), FlatShape.Y + t * (RoundShape.Y - FlatShape.Y),
+          FlatShape.Z + t * (RoundShape.Z - FlatShape.Z)};
+}
 
 class PatientScene : public PhantomScene {
  public:
@@ -53,8 +67,9 @@ class PatientScene : public PhantomScene {
 
 BladderShape BladderForVolume(double volumeMl) {
   if (volumeMl < 0.0) volumeMl = 0.0;
-  const double k = std::cbrt(volumeMl / (4.0 / 3.0 * Pi * ShapeX * ShapeY * ShapeZ));
-  return {k * ShapeX, k * ShapeY, k * ShapeZ, FrontWallDepthCm + k * ShapeZ};
+  const Proportions p = ShapeForVolume(volumeMl);
+  const double k = std::cbrt(volumeMl / (4.0 / 3.0 * Pi * p.X * p.Y * p.Z));
+  return {k * p.X, k * p.Y, k * p.Z, FrontWallDepthCm + k * p.Z};
 }
 
 std::shared_ptr<PhantomScene> MakePatientScene(const PatientPhantomOptions& options) {

@@ -10,7 +10,7 @@
 #include "platform/os/platform_api.h"
 
 struct TankPhantomOptions {
-  double TubeRadiusCm = 1.2;
+  double TubeRadiusCm = 1.1;
   double TubeDepthCm = 7.9;       // depth of the tube's axis below the probe face
   double TubeAzimuthDeg = 0.0;    // direction of the tube's axis; plane 0 looks along 0 degrees
   bool Bubbles = false;           // air bubbles in the water between probe and tube
