@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/float_matrix_simd.h"
+
 
 namespace {
 
@@ -104,7 +106,7 @@ void MatOnes(FloatMatrix* m, int rows, int cols) {
   }
 }
 
-void MatConvolve(FloatMatrix* dst, const FloatMatrix* kernel, const FloatMatrix* src) {
+void MatConvolveScalar(FloatMatrix* dst, const FloatMatrix* kernel, const FloatMatrix* src) {
   if (dst == src) throw MatrixError(SameRecordText);
   const int krows = kernel->NumRow;
   const int kcols = kernel->NumCol;
@@ -118,6 +120,13 @@ void MatConvolve(FloatMatrix* dst, const FloatMatrix* kernel, const FloatMatrix*
       dst->At(i + krows / 2, j + kcols / 2) = sum;
     }
   }
+}
+
+void MatConvolve(FloatMatrix* dst, const FloatMatrix* kernel, const FloatMatrix* src) {
+  if (dst == src) throw MatrixError(SameRecordText);
+  TakeSize(dst, src->NumRow, src->NumCol);
+  ConvolveRows(dst->Data, kernel->Data, kernel->NumRow, kernel->NumCol, src->Data, src->NumRow,
+               src->NumCol);
 }
 
 void MatPadSymmetric(FloatMatrix* dst, const FloatMatrix* src, int row_margin, int col_margin) {
@@ -240,11 +249,20 @@ void MatIntegralScalar(FloatMatrix* dst, const FloatMatrix* src) {
 }
 
 void MatSubVec(FloatMatrix* dst, const FloatMatrix* src1, const FloatMatrix* src2) {
-  MatSubVecScalar(dst, src1, src2);
+  CheckSameSize(src1, src2);
+  TakeSize(dst, src1->NumRow, src1->NumCol);
+  SubVecRows(dst->Data, src1->Data, src2->Data, src1->NumRow, VectorWidth(src1->NumCol));
 }
 
 void MatMulVec(FloatMatrix* dst, const FloatMatrix* src1, const FloatMatrix* src2) {
-  MatMulVecScalar(dst, src1, src2);
+  CheckSameSize(src1, src2);
+  TakeSize(dst, src1->NumRow, src1->NumCol);
+  MulVecRows(dst->Data, src1->Data, src2->Data, src1->NumRow, VectorWidth(src1->NumCol));
 }
 
-void MatIntegral(FloatMatrix* dst, const FloatMatrix* src) { MatIntegralScalar(dst, src); }
+void MatIntegral(FloatMatrix* dst, const FloatMatrix* src) {
+  const int rows = src->NumRow;
+  const int cols = src->NumCol;
+  TakeSize(dst, rows, cols);
+  IntegralRows(dst->Data, src->Data, rows, VectorWidth(cols));
+}

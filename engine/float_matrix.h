@@ -98,6 +98,7 @@ void MatIntegral(FloatMatrix* dst, const FloatMatrix* src);
 void MatSubVecScalar(FloatMatrix* dst, const FloatMatrix* src1, const FloatMatrix* src2);
 void MatMulVecScalar(FloatMatrix* dst, const FloatMatrix* src1, const FloatMatrix* src2);
 void MatIntegralScalar(FloatMatrix* dst, const FloatMatrix* src);
+void MatConvolveScalar(FloatMatrix* dst, const FloatMatrix* kernel, const FloatMatrix* src);
 
 // NumCol rounded up to a multiple of 4: the width the vector forms work on.
 inline int VectorWidth(int num_col) { return (num_col + 3) & ~3; }

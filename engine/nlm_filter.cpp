@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "engine/nlm_filter_simd.h"
+
 namespace {
 
 // Working matrices of the scalar twin.
@@ -17,6 +19,15 @@ FloatMatrix WeightedSum;    // sum of weight x neighbour
 FloatMatrix LargestWeight;  // largest weight so far
 FloatMatrix WeightSum;      // sum of the weights
 FloatMatrix Combination;    // temporary of the final step
+
+// The pixel itself counts with the largest weight of the other window positions; then the
+// weighted mean where the weights add up to more than 1e-8.
+void FinishNlm(FloatMatrix* dst, const FloatMatrix* src) {
+  MatMul(&Combination, &LargestWeight, src);
+  MatAdd(&WeightedSum, &WeightedSum, &Combination);
+  MatAdd(&Combination, &WeightSum, &LargestWeight);
+  MatDiv(dst, &WeightedSum, &Combination, 1e-8f);
+}
 
 }  // namespace
 
@@ -72,20 +83,34 @@ void NlmFilterScalar(FloatMatrix* dst, const FloatMatrix* src, int patch_size, i
     }
   }
 
-  // The pixel itself counts with the largest weight of the other window positions.
-  MatMul(&Combination, &LargestWeight, src);
-  MatAdd(&WeightedSum, &WeightedSum, &Combination);
-  MatAdd(&Combination, &WeightSum, &LargestWeight);
-  MatDiv(dst, &WeightedSum, &Combination, 1e-8f);
+  FinishNlm(dst, src);
 }
 
 float FastExp(float a) { return FastExpScalar(a); }
 
 void SquaredDiffIntegral(FloatMatrix* integral, const FloatMatrix* patch, int dy, int dx) {
-  SquaredDiffIntegralScalar(integral, patch, dy, dx);
+  if (integral == patch) {
+    SquaredDiffIntegralScalar(integral, patch, dy, dx);  // the vector body reads patch rows late
+    return;
+  }
+  integral->NumRow = patch->NumRow;
+  integral->NumCol = patch->NumCol;
+  integral->Data = integral->Storage;
+  SquaredDiffIntegralRows(integral, patch, dy, dx);
 }
 
 void NlmFilter(FloatMatrix* dst, const FloatMatrix* src, int patch_size, int search_radius,
                float h) {
-  NlmFilterScalar(dst, src, patch_size, search_radius, h);
+  const int rows = src->NumRow;
+  const int cols = src->NumCol;
+  if (!NlmVectorFits(rows, cols, patch_size, search_radius)) {
+    NlmFilterScalar(dst, src, patch_size, search_radius, h);
+    return;
+  }
+  MatZeros(dst, rows, cols);
+  MatPadSymmetric(&PatchImage, src, patch_size, patch_size);
+  MatPadSymmetric(&WindowImage, src, search_radius, search_radius);
+  NlmWeightSums(&PatchImage, &WindowImage, rows, cols, patch_size, search_radius,
+                NlmWeightFactor(h), &WeightedSum, &LargestWeight, &WeightSum);
+  FinishNlm(dst, src);
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/conversion_kernel.h"
+
 ConversionTable ImageTable;
 ConversionTable LabelTable;
 ConversionTable* CurrentTable = &ImageTable;
@@ -41,6 +43,14 @@ struct PixelBucket {
 };
 PixelNode PixelPool[MaxTablePixels];
 PixelBucket Buckets[MaxTableVectors][MaxTableSamples];
+
+// The run lists of each table decoded for the conversion loop, entry for entry.
+ConversionStep ImageSteps[MaxTableEntries];
+ConversionStep LabelSteps[MaxTableEntries];
+
+ConversionStep* StepsOf(const ConversionTable* table) {
+  return table == &LabelTable ? LabelSteps : ImageSteps;
+}
 
 // Low bytes of the two vectors of the pair being fed.
 uint8_t PairRows[2][MaxTableSamples];
@@ -238,6 +248,8 @@ void BuildRunLists(int vectors, int stride, int width) {
     while (e % 8 != 0) AppendEntry(e, 0);
     if (e > MaxTableEntries) e = MaxTableEntries;
     record.EntryCount = e - record.FirstEntry;
+    DecodeRunList(table.Entries + record.FirstEntry, record.EntryCount, record.FirstSample,
+                  StepsOf(&table) + record.FirstEntry);
   }
 }
 
@@ -262,18 +274,8 @@ void ConvertVectorPair(int i, const uint8_t* previous, const uint8_t* current) {
   ConversionTable& table = *CurrentTable;
   const VectorRecord& record = table.Records[i];
   if (record.EntryCount > 0) {
-    const uint32_t* entries = table.Entries + record.FirstEntry;
-    const uint32_t* const end = entries + record.EntryCount;
-    int s = record.FirstSample;
-    for (; entries != end; ++entries) {
-      const uint32_t entry = *entries;
-      const int16_t* w = table.Weights[entry & EntryCellMask];
-      const int32_t value = (current[s] * w[wlLater] + previous[s] * w[wlEarlier] +
-                             current[s + 1] * w[wlLaterNext] + previous[s + 1] * w[wlEarlierNext] +
-                             8192) >> 15;
-      table.Output[(entry >> EntryPixelShift) & EntryPixelMask] = static_cast<uint8_t>(value);
-      s += static_cast<int>(entry >> 31);
-    }
+    ConvertPairSteps(StepsOf(&table) + record.FirstEntry, record.EntryCount, record.FirstSample,
+                     record.LastSample, table.Weights, previous, current, table.Output);
   }
   table.Output[0] = table.PadByte;  // fillers wrote pixel 0
 }

@@ -281,6 +281,55 @@ TEST(ConvertLabelImage, InsideOutsideAndFill) {
   EXPECT_GT(fraction15, 0);
 }
 
+TEST(ConvertFrameImage, HeaderSizesBeyondTheFrameAreHeldToIt) {
+  SetScanGeometry(111.0f, 13, 128, 128);
+  auto image = std::make_unique<uint8_t[]>(512 * 384);
+  auto reference = std::make_unique<uint8_t[]>(512 * 384);
+  auto frame = MakeFrame([](int v, int s) { return (v + s) & 0xFF; });
+  ConvertFrameImage(128, frame.get(), reference.get());
+  struct Case {
+    int rows, columns;
+    bool same;  // as the 128 x 128 frame
+  } cases[] = {
+      {100000, 512, true},   // rows held to the frame's 128
+      {128, 100000, true},   // columns held to 512; the table reads only 128 of them
+      {-5, 128, false},      // no pairs: background only
+      {128, -7, false},      // no samples: zeros
+  };
+  for (const Case& c : cases) {
+    frame->Header[sfNumRow] = c.rows;
+    frame->Header[sfNumCol] = c.columns;
+    ConvertFrameImage(128, frame.get(), image.get());
+    EXPECT_EQ(std::memcmp(image.get(), reference.get(), 512 * 384) == 0, c.same)
+        << c.rows << " x " << c.columns;
+    EXPECT_EQ(image[0], c.rows > 1 ? 0 : 128) << "the pad byte comes with the first pair";
+  }
+}
+
+TEST(BuildConversionTable, GeometryBeyondTheStorageIsIgnored) {
+  SetScanGeometry(111.0f, 13, 128, 128);
+  struct Case {
+    int width, height, stride, vectors, samples;
+  } cases[] = {
+      {1024, 1024, 1024, 128, 128},  // more than 409,600 pixels
+      {512, 384, 256, 128, 128},     // stride below the width
+      {512, 384, 512, 300, 128},     // more than 256 vectors
+      {512, 384, 512, 128, 600},     // more than 512 samples
+      {512, 384, 512, 1, 128},       // no pair
+  };
+  for (const Case& c : cases) {
+    BuildConversionTable(1, c.width, c.height, c.stride, 111.0, 13.0, c.vectors, c.samples);
+    EXPECT_EQ(ImageTable.Width, 512);
+    EXPECT_EQ(ImageTable.Vectors, 128);
+    EXPECT_EQ(ImageTable.Samples, 128);
+  }
+  // Within the limits another geometry is built.
+  BuildConversionTable(1, 640, 640, 640, 90.0, 20.0, 256, 512);
+  EXPECT_EQ(ImageTable.Width, 640);
+  EXPECT_EQ(ImageTable.Vectors, 256);
+  EXPECT_GT(ImageTable.Records[255].EntryCount, 0);
+}
+
 TEST(FeedVectorPair, ResultsPerVectorIndex) {
   SetScanGeometry(111.0f, 13, 128, 128);
   SelectConversionTable(0);
@@ -295,6 +344,7 @@ TEST(FeedVectorPair, ResultsPerVectorIndex) {
       {127, 3},   // last pair
       {128, 2},   // beyond the table's vectors: nothing converted
       {1000, 2},
+      {-1, 2},    // not a vector either
   };
   for (const Case& c : cases) {
     uint8_t* output = nullptr;

@@ -526,6 +526,18 @@ TEST(ProcessSlice, SpeckleAloneIsNoBladder) {
   EXPECT_EQ(RadiusTable[0][0], 0);
 }
 
+TEST(ProcessSlice, SlotOutsideTheStoreIsRefused) {
+  std::unique_ptr<SliceStore> store(new SliceStore);
+  std::memset(static_cast<void*>(store.get()), 0x55, sizeof(SliceStore));
+  auto frame = DiscFrame(0, 190.0, 60.0);
+  for (int slot : {24, -1, 1000}) {
+    frame->Header[sfSlot] = slot;
+    EXPECT_EQ(ProcessSlice(0, 0, frame.get(), store.get()), 0) << slot;
+  }
+  EXPECT_EQ(store->Slots[23].Image[0][0], 0x55);
+  EXPECT_EQ(store->Slots[0].Image[0][0], 0x55);
+}
+
 TEST(ProcessSlice, CopyFlagInSlotZeroIsAFreshSlice) {
   PipelineSetup setup;
   std::unique_ptr<SliceStore> store(new SliceStore);
