@@ -25,7 +25,8 @@ struct ProbeGeometry {
   int ApexDistance;     // the scan conversion's apex distance in decimated samples: 21, 13, 9
   double SampleCm;      // depth step of one raw sample: Decimation x 1540 / (2 x 12 MHz)
   double ApexRangeCm;   // virtual apex to raw sample 0: ApexDistance x 4 raw samples
-  double PixelSizeCm;   // the engine's PixelSize: 512 raw samples shown on 384 rows
+  double PixelSizeCm;   // 512 raw samples on 384 rows: the engine's PixelSize, which takes the
+                        // reach rounded to 9.86, 16.43 and 23.0 cm, to 0.05 %
 };
 
 // Geometry of `depth`; depths outside 0..2 are taken as 1 (16 cm).
