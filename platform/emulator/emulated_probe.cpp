@@ -194,6 +194,11 @@ int EmulatedProbe::Decimation() {
   return depth < 0 ? 0 : probedata::DecimationOfDepth[depth];
 }
 
+bool EmulatedProbe::Streaming() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return CanStreamLocked();
+}
+
 int EmulatedProbe::RotationCount() {
   std::lock_guard<std::mutex> lock(mutex_);
   return rotation_count_;

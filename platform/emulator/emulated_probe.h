@@ -114,6 +114,9 @@ class BELMARIN_API EmulatedProbe {
   ProbeMode Mode();
   uint8_t Configuration();  // endpoint of the configuration set: 0x82 normal, 0x02 upload, 0 none
   bool BitstreamLoaded();
+  // True while the probe would stream: plugged, in pre-scan or scan, bitstream and memory set
+  // loaded, normal configuration set.
+  bool Streaming();
   int MemoryDepth();        // depth of the complete memory set held, -1 when none
   int Decimation();         // sampling decimation of that set (3, 5, 7), 0 when none
   int RotationCount();      // from request 6; 12 at power-up
