@@ -56,7 +56,7 @@ ConversionStep* StepsOf(const ConversionTable* table) {
 uint8_t PairRows[2][MaxTableSamples];
 
 // Appends one entry to the current table's run list; entries beyond the storage are dropped
-// (the limits of SetScanGeometry's geometries leave room for every pixel and filler).
+// (the geometries in use need at most 166,000 of the 411,648).
 inline void AppendEntry(int32_t& next, uint32_t entry) {
   if (next < MaxTableEntries) CurrentTable->Entries[next] = entry;
   ++next;

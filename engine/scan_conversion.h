@@ -51,6 +51,7 @@ struct ConversionTable {
   int32_t Samples;
   double Exponent;        // the exponent the weight cells were built with
   int16_t Weights[NumWeightCells][4];  // cell 8 x angular fraction + radial fraction
+  // Written only by BuildRunLists, which also decodes them for the conversion loop.
   uint32_t Entries[MaxTableEntries];
   VectorRecord Records[MaxTableVectors];
   uint8_t PadByte;        // value of output pixel 0 after each pair
