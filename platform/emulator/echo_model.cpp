@@ -102,7 +102,7 @@ void PhantomEchoSource::RenderPlane(int depth, int plane, int planes, uint8_t* o
   std::vector<Complex> speckle(V * N);
   std::vector<float> walls(V * N);
   for (int v = 0; v < V; ++v) {
-    const double angle = VectorAngle(v);
+    const PhantomRay ray = MakePhantomRay(g, planeAngle, VectorAngle(v));
     int previousKind[ElevationTaps] = {};
     double reverbStart[ElevationTaps];  // sample where the tap last passed into fluid; -1 none
     for (double& r : reverbStart) r = -1.0;
@@ -114,7 +114,7 @@ void PhantomEchoSource::RenderPlane(int depth, int plane, int planes, uint8_t* o
       int centreKind = 0;
       const double sigma = beam[n] / FwhmPerSigma;
       for (int t = 0; t < ElevationTaps; ++t) {
-        const PhantomPoint p = SamplePoint(g, planeAngle, angle, n, ElevationOffsets[t] * sigma);
+        const PhantomPoint p = ray.At(n, ElevationOffsets[t] * sigma);
         const PhantomMedium m = scene_->MediumAt(p);
         scatter += ElevationWeights[t] * m.Scatter;
         const bool fluid = scene_->IsFluid(m.Kind);
@@ -133,7 +133,7 @@ void PhantomEchoSource::RenderPlane(int depth, int plane, int planes, uint8_t* o
         }
       }
       const float gainDb = std::min(FluidGainCapDb, static_cast<float>(FluidGainDbPerCm * fluidPathCm));
-      const float gain = std::pow(10.0f, gainDb / 20.0f);
+      const float gain = gainDb > 0.0f ? std::pow(10.0f, gainDb / 20.0f) : 1.0f;
       if (scene_->IsFluid(centreKind)) fluidPathCm += g.SampleCm;
       speckle[v * N + n] = scatter * gain * ScattererAt(seed_, centre);
       walls[v * N + n] = wall * gain;

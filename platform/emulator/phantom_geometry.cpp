@@ -34,14 +34,14 @@ double PlaneAngle(int plane, int planes) {
   return plane * Pi / planes;
 }
 
+PhantomRay MakePhantomRay(const ProbeGeometry& geometry, double planeAngle, double vectorAngle) {
+  return {geometry.ApexRangeCm, geometry.SampleCm, std::sin(vectorAngle), std::cos(vectorAngle),
+          std::cos(planeAngle), std::sin(planeAngle)};
+}
+
 PhantomPoint SamplePoint(const ProbeGeometry& geometry, double planeAngle, double vectorAngle, double sample,
                          double elevationCm) {
-  const double range = geometry.ApexRangeCm + sample * geometry.SampleCm;
-  const double lateral = range * std::sin(vectorAngle);
-  const double depth = range * std::cos(vectorAngle) - geometry.ApexRangeCm;
-  const double c = std::cos(planeAngle);
-  const double s = std::sin(planeAngle);
-  return {lateral * c - elevationCm * s, lateral * s + elevationCm * c, depth};
+  return MakePhantomRay(geometry, planeAngle, vectorAngle).At(sample, elevationCm);
 }
 
 SliceImagePosition SliceImagePixel(const ProbeGeometry& geometry, double lateralCm, double depthCm) {

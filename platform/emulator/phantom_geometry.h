@@ -38,6 +38,23 @@ BELMARIN_API double VectorAngle(double vector);
 // Angle by which plane `plane` of `planes` is turned about the probe axis, in radians.
 BELMARIN_API double PlaneAngle(int plane, int planes);
 
+// One ray of one plane, with its directions worked out once.
+struct PhantomRay {
+  double ApexRangeCm, SampleCm;
+  double SinVector, CosVector;  // of the ray's angle from the probe axis
+  double CosPlane, SinPlane;    // of the plane's turn about the axis
+
+  // The point of raw sample `sample` (may be fractional), `elevationCm` off the plane.
+  PhantomPoint At(double sample, double elevationCm = 0.0) const {
+    const double range = ApexRangeCm + sample * SampleCm;
+    const double lateral = range * SinVector;
+    return {lateral * CosPlane - elevationCm * SinPlane, lateral * SinPlane + elevationCm * CosPlane,
+            range * CosVector - ApexRangeCm};
+  }
+};
+
+BELMARIN_API PhantomRay MakePhantomRay(const ProbeGeometry& geometry, double planeAngle, double vectorAngle);
+
 // The point that raw sample `sample` (may be fractional) of a ray shows, for a ray at
 // `vectorAngle` in a plane turned by `planeAngle`, with `elevationCm` offset at right angles to
 // the plane (0 on the ray itself). The image's right side looks along the plane's direction.

@@ -12,38 +12,71 @@ namespace {
 
 using namespace phantomtest;
 
-void PrintSlices(const char* title) {
-  std::printf("%s\n", title);
+constexpr int Depth10cm = 0;
+
+// The two checks of the verdict, read back from the slices of the last analysis.
+bool ClassTestPassed() {
+  bool small = false, large = false;
+  for (int s = 0; s < 5; ++s) {
+    small = small || LastSliceResults[s].VolumeClass == vcSmall;
+    large = large || LastSliceResults[s].VolumeClass == vcLarge;
+  }
+  return small && large;
+}
+
+bool ReferenceTestPassed() {
+  for (const PhantomSliceResult& result : LastSliceResults)
+    if (!result.Ok) return false;
+  return true;
+}
+
+void Report(const char* title) {
+  std::printf("%s: %s (class test %s, reference test %s)\n", title, VerificationPassed ? "passed" : "failed",
+              ClassTestPassed() ? "passed" : "failed", ReferenceTestPassed() ? "passed" : "failed");
   for (int s = 0; s < 6; ++s) std::printf("  %s\n", DescribeSlice(s).c_str());
+}
+
+void ScanAndAnalyze(TankPreset preset, const char* title) {
+  Detection detection;
+  auto source = MakeTankPhantom(preset);
+  ASSERT_EQ(ScanDirect(*source, Depth10cm, &detection), "");
+  AnalyzeSliceImages(*detection.Store);
+  ASSERT_EQ(AnalysisDone, 1);
+  Report(title);
 }
 
 TEST(TankVerification, HealthyProbePassesThroughTheUsbLink) {
   Detection detection;
-  ASSERT_EQ(ScanThroughProbe(MakeTankPhantom(TankPreset::Healthy), 0, &detection), "");
+  ASSERT_EQ(ScanThroughProbe(MakeTankPhantom(TankPreset::Healthy), Depth10cm, &detection), "");
   AnalyzeSliceImages(*detection.Store);
-  PrintSlices("tank, healthy probe");
+  Report("tank, healthy probe");
   EXPECT_EQ(AnalysisDone, 1);
   EXPECT_EQ(VerificationPassed, 1);
+  // With margin: the small slices well inside 20..83 pixels, the large ones at the walk's reach.
+  EXPECT_EQ(LastSliceResults[0].VolumeClass, vcLarge);
+  EXPECT_EQ(LastSliceResults[2].VolumeClass, vcSmall);
+  EXPECT_EQ(LastSliceResults[3].VolumeClass, vcSmall);
 }
 
-TEST(TankVerification, FaultsFail) {
-  struct Case {
-    TankPreset preset;
-    const char* name;
-  } cases[] = {
-      {TankPreset::Bubbles, "tank, air bubbles"},
-      {TankPreset::Noisy, "tank, noisy probe"},
-      {TankPreset::NoRotation, "tank, probe does not rotate"},
-  };
-  for (const Case& c : cases) {
-    Detection detection;
-    auto source = MakeTankPhantom(c.preset);
-    ASSERT_EQ(ScanDirect(*source, 0, &detection), "") << c.name;
-    AnalyzeSliceImages(*detection.Store);
-    PrintSlices(c.name);
-    EXPECT_EQ(AnalysisDone, 1) << c.name;
-    EXPECT_EQ(VerificationPassed, 0) << c.name;
-  }
+TEST(TankVerification, AirBubblesFailTheReferenceTest) {
+  ScanAndAnalyze(TankPreset::Bubbles, "tank, air bubbles");
+  EXPECT_EQ(VerificationPassed, 0);
+  EXPECT_TRUE(ClassTestPassed());
+  EXPECT_FALSE(ReferenceTestPassed());
+}
+
+TEST(TankVerification, NoisyProbeFails) {
+  ScanAndAnalyze(TankPreset::Noisy, "tank, noisy probe");
+  EXPECT_EQ(VerificationPassed, 0);
+  // The noise buries the tube's wall: no slice shows a target.
+  EXPECT_FALSE(ClassTestPassed());
+}
+
+TEST(TankVerification, ProbeThatDoesNotRotateFailsTheClassTest) {
+  ScanAndAnalyze(TankPreset::NoRotation, "tank, probe does not rotate");
+  EXPECT_EQ(VerificationPassed, 0);
+  EXPECT_FALSE(ClassTestPassed());  // every slice shows the tube lengthwise: all large
+  EXPECT_TRUE(ReferenceTestPassed());
 }
 
 }  // namespace
