@@ -45,12 +45,13 @@ uint64_t HashKey(uint64_t seed, int64_t a, int64_t b, int64_t c) {
   return Mix(h ^ static_cast<uint64_t>(c));
 }
 
-// A complex Gaussian value of unit mean power from a hash.
+// A complex Gaussian value of unit mean power from a hash (Box-Muller, in single precision).
 Complex GaussianFromHash(uint64_t h) {
-  const double u1 = (static_cast<double>(h >> 40) + 0.5) / 16777216.0;
-  const double u2 = static_cast<double>((h >> 16) & 0xFFFFFF) / 16777216.0;
-  const double r = std::sqrt(-std::log(u1));  // E[r^2] = 1
-  return Complex(static_cast<float>(r * std::cos(2.0 * Pi * u2)), static_cast<float>(r * std::sin(2.0 * Pi * u2)));
+  const float u1 = (static_cast<float>(h >> 40) + 0.5f) / 16777216.0f;
+  const float u2 = static_cast<float>((h >> 16) & 0xFFFFFF) / 16777216.0f;
+  const float r = std::sqrt(-std::log(u1));  // E[r^2] = 1
+  const float phase = 2.0f * static_cast<float>(Pi) * u2;
+  return Complex(r * std::cos(phase), r * std::sin(phase));
 }
 
 // The scatterers of the cell that holds `p`: fixed in space for a given seed.
@@ -98,9 +99,9 @@ void PhantomEchoSource::RenderPlane(int depth, int plane, int planes, uint8_t* o
   double beam[N];
   for (int n = 0; n < N; ++n) beam[n] = BeamWidthCm(g, n);
 
-  // Scene sampled on the rays: scatterers weighted by the medium, and the specular echoes.
-  std::vector<Complex> speckle(V * N);
-  std::vector<float> walls(V * N);
+  // Scene sampled on the rays: scatterers weighted by the medium, and the specular echoes. The
+  // fields are kept depth by depth ([n][v]) so that the blurs below run along contiguous rows.
+  std::vector<float> re(N * V), im(N * V), walls(N * V);
   for (int v = 0; v < V; ++v) {
     const PhantomRay ray = MakePhantomRay(g, planeAngle, VectorAngle(v));
     int previousKind[ElevationTaps] = {};
@@ -135,14 +136,16 @@ void PhantomEchoSource::RenderPlane(int depth, int plane, int planes, uint8_t* o
       const float gainDb = std::min(FluidGainCapDb, static_cast<float>(FluidGainDbPerCm * fluidPathCm));
       const float gain = gainDb > 0.0f ? std::pow(10.0f, gainDb / 20.0f) : 1.0f;
       if (scene_->IsFluid(centreKind)) fluidPathCm += g.SampleCm;
-      speckle[v * N + n] = scatter * gain * ScattererAt(seed_, centre);
-      walls[v * N + n] = wall * gain;
+      const Complex scatterer = scatter > 0.0f ? scatter * gain * ScattererAt(seed_, centre) : Complex(0.0f, 0.0f);
+      re[n * V + v] = scatterer.real();
+      im[n * V + v] = scatterer.imag();
+      walls[n * V + v] = wall * gain;
     }
   }
 
   // Across the beam: a Gaussian of the beam's width (FWHM) at each depth, over the vectors.
-  std::vector<Complex> speckle2(V * N);
-  std::vector<float> walls2(V * N);
+  // Speckle keeps its power, a wall across the beam its amplitude.
+  std::vector<float> re2(N * V), im2(N * V), walls2(N * V);
   float weights[2 * MaxLateralTaps + 1];
   for (int n = 0; n < N; ++n) {
     const double range = g.ApexRangeCm + n * g.SampleCm;
@@ -150,21 +153,26 @@ void PhantomEchoSource::RenderPlane(int depth, int plane, int planes, uint8_t* o
     const int half = std::min(MaxLateralTaps, static_cast<int>(std::ceil(2.5 * sigma)));
     for (int k = -half; k <= half; ++k)
       weights[k + half] = static_cast<float>(std::exp(-0.5 * k * k / (sigma * sigma)));
-    for (int v = 0; v < V; ++v) {
-      Complex s(0.0f, 0.0f);
-      float w = 0.0f;
-      float sumW = 0.0f;
-      float sumW2 = 0.0f;
-      for (int k = std::max(-half, -v); k <= std::min(half, V - 1 - v); ++k) {
-        const float wk = weights[k + half];
-        s += wk * speckle[(v + k) * N + n];
-        w += wk * walls[(v + k) * N + n];
-        sumW += wk;
-        sumW2 += wk * wk;
+    float accRe[V] = {}, accIm[V] = {}, accWall[V] = {}, sumW[V] = {}, sumW2[V] = {};
+    const float* rowRe = &re[n * V];
+    const float* rowIm = &im[n * V];
+    const float* rowWall = &walls[n * V];
+    for (int k = -half; k <= half; ++k) {
+      const float wk = weights[k + half];
+      const int from = std::max(0, -k), to = std::min(V, V - k);
+      for (int v = from; v < to; ++v) {
+        accRe[v] += wk * rowRe[v + k];
+        accIm[v] += wk * rowIm[v + k];
+        accWall[v] += wk * rowWall[v + k];
+        sumW[v] += wk;
+        sumW2[v] += wk * wk;
       }
-      // Speckle keeps its power, a wall across the beam its amplitude.
-      speckle2[v * N + n] = s / std::sqrt(sumW2);
-      walls2[v * N + n] = w / sumW;
+    }
+    for (int v = 0; v < V; ++v) {
+      const float norm = 1.0f / std::sqrt(sumW2[v]);
+      re2[n * V + v] = accRe[v] * norm;
+      im2[n * V + v] = accIm[v] * norm;
+      walls2[n * V + v] = accWall[v] / sumW[v];
     }
   }
 
@@ -175,20 +183,26 @@ void PhantomEchoSource::RenderPlane(int depth, int plane, int planes, uint8_t* o
   for (int k = -pulseHalf; k <= pulseHalf; ++k)
     pulse[k + pulseHalf] = static_cast<float>(std::exp(-0.5 * k * k / (pulseSigma * pulseSigma)));
   const float noise = NoiseRms * faults_.NoiseGain;
-  for (int v = 0; v < V; ++v) {
-    for (int n = 0; n < N; ++n) {
-      Complex s(0.0f, 0.0f);
-      float w = 0.0f;
-      float sumW2 = 0.0f;
-      for (int k = std::max(-pulseHalf, -n); k <= std::min(pulseHalf, N - 1 - n); ++k) {
-        const float wk = pulse[k + pulseHalf];
-        s += wk * speckle2[v * N + n + k];
-        w += wk * walls2[v * N + n + k];
-        sumW2 += wk * wk;
+  for (int n = 0; n < N; ++n) {
+    float accRe[V] = {}, accIm[V] = {}, accWall[V] = {};
+    float sumW2 = 0.0f;
+    for (int k = std::max(-pulseHalf, -n); k <= std::min(pulseHalf, N - 1 - n); ++k) {
+      const float wk = pulse[k + pulseHalf];
+      const float* rowRe = &re2[(n + k) * V];
+      const float* rowIm = &im2[(n + k) * V];
+      const float* rowWall = &walls2[(n + k) * V];
+      for (int v = 0; v < V; ++v) {
+        accRe[v] += wk * rowRe[v];
+        accIm[v] += wk * rowIm[v];
+        accWall[v] += wk * rowWall[v];
       }
-      const Complex echo = s / std::sqrt(sumW2) + Complex(w, 0.0f) +
+      sumW2 += wk * wk;
+    }
+    const float norm = 1.0f / std::sqrt(sumW2);
+    for (int v = 0; v < V; ++v) {
+      const Complex echo = Complex(accRe[v] * norm + accWall[v], accIm[v] * norm) +
                            noise * GaussianFromHash(HashKey(seed_ ^ 0x5A5Aull, depth * 1000 + plane, v, n));
-      out[v * N + n] = Compress(std::abs(echo));
+      out[v * N + n] = Compress(std::sqrt(echo.real() * echo.real() + echo.imag() * echo.imag()));
     }
   }
 }
