@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -172,7 +173,7 @@ class BELMARIN_API EmulatedProbe {
   bool plugged_ = true;
   uint64_t generation_ = 1;
   uint64_t next_handle_id_ = 1;
-  int open_handles_ = 0;
+  std::set<uint64_t> open_ids_;  // handles open now; a read on any other is refused
 
   // Firmware state.
   uint8_t configuration_ = 0;

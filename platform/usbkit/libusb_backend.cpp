@@ -174,6 +174,7 @@ class LibusbHandle : public UsbDeviceHandle {
   }
 
   void SubmitBulkIn(uint8_t endpoint, CUsbIoBuf* buffer) override {
+    // Checked again under the lock below, which Close takes to mark the handle closed.
     if (closed_) {
       buffer->Complete(USBKIT_ERR_NOT_OPEN, 0);
       return;
@@ -187,6 +188,12 @@ class LibusbHandle : public UsbDeviceHandle {
     libusb_fill_bulk_transfer(transfer, native_->Handle, endpoint, buffer->Buffer(),
                               static_cast<int>(buffer->NumberOfBytesToTransfer), &LibusbHandle::Completed, context, 0);
     std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_) {
+      delete context;
+      libusb_free_transfer(transfer);
+      buffer->Complete(USBKIT_ERR_NOT_OPEN, 0);
+      return;
+    }
     const int result = libusb_submit_transfer(transfer);
     if (result != 0) {
       delete context;
@@ -222,7 +229,10 @@ class LibusbHandle : public UsbDeviceHandle {
   }
 
   void Close() override {
-    if (closed_.exchange(true)) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (closed_.exchange(true)) return;
+    }
     Cancel(0, true);
     std::unique_lock<std::mutex> lock(mutex_);
     drained_.wait(lock, [this] { return in_flight_.empty(); });
