@@ -1,6 +1,8 @@
 // CUsbIo on the emulator backend: device lists, open statuses, requests.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/usbkit/emulator_backend.h"
 #include "platform/usbkit/probe_interface_table.h"
 #include "platform/usbkit/usbio.h"
@@ -110,6 +112,20 @@ TEST(MakeSetupPacket, VendorRequestsToTheDevice) {
   EXPECT_EQ(MakeSetupPacket(request, true, 8).wLength, 8);
   const UsbVendorRequest to_interface{RecipientInterface, RequestTypeClass, 1, 2, 3};
   EXPECT_EQ(MakeSetupPacket(to_interface, false, 0).bmRequestType, 0x21);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CurrentUsbBackend, EnvironmentChoosesTheEmulator) {
+  setenv("BELMARIN_USB", "emulator", 1);
+  InstallUsbBackend(nullptr);
+  HDEVINFO list = CUsbIo::CreateDeviceList(&ProbeInterfaceTable[0].InterfaceId);
+  EXPECT_EQ(list->Devices.size(), 1u);  // the default emulated probe
+  CUsbIo::DestroyDeviceList(list);
+  InstallUsbBackend(nullptr);
+  unsetenv("BELMARIN_USB");
 }
 
 }  // namespace
