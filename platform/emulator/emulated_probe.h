@@ -85,6 +85,8 @@ class BELMARIN_API EmulatedProbe {
   EmulatedProbe(const EmulatedProbe&) = delete;
   EmulatedProbe& operator=(const EmulatedProbe&) = delete;
 
+  // The configuration given at construction; the setters below change some fields later, so read
+  // those through the probe's own getters while it runs.
   const EmulatedProbeConfig& Config() const { return config_; }
 
   // --- Plug state. Unplugging kills every open handle (their calls fail with

@@ -283,6 +283,8 @@ class LibusbDevice : public UsbDevice {
       libusb_device_handle* raw = nullptr;
       const int result = libusb_open(device_, &raw);
       if (result != 0) return TranslateLibusbError(result);
+      // The probe has no kernel driver of its own, but a generic one must not keep the interface.
+      libusb_set_auto_detach_kernel_driver(raw, 1);
       native = std::make_shared<NativeHandle>();
       native->Owner = context_;
       native->Handle = raw;

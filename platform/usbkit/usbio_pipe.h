@@ -19,7 +19,7 @@ class BELMARIN_API CUsbIoPipe : public CUsbIo {
   // Binds to `endpoint` of device `device_number` of `list`, opening a handle of this object's
   // own when it holds none. USBKIT_OK; USBKIT_ERR_BUSY when already bound; the Open statuses.
   DWORD Bind(int device_number, uint8_t endpoint, HDEVINFO list, const GUID* interface_id);
-  // Forgets the endpoint; the handle stays open. USBKIT_ERR_NOT_OPEN... when not bound.
+  // Forgets the endpoint; the handle stays open. USBKIT_ERR_NOT_OPEN when not bound.
   DWORD Unbind();
   bool IsBound() const { return bound_.load(); }
   uint8_t Endpoint() const { return endpoint_.load(); }
