@@ -263,8 +263,17 @@ void EmulatedProbe::CloseHandle(uint64_t handle_id) {
   open_ids_.erase(handle_id);
 }
 
-UsbDeviceDescriptor EmulatedProbe::Descriptor() const {
-  UsbDeviceDescriptor d{};
+void EmulatedProbe::FailDescriptorReads(bool fail) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  fail_descriptor_ = fail;
+}
+
+DWORD EmulatedProbe::GetDeviceDescriptor(uint64_t generation, UsbDeviceDescriptor* descriptor) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (generation != generation_ || !plugged_) return USBKIT_ERR_DEVICE_GONE;
+  if (fail_descriptor_) return USBKIT_ERR_STALL;
+  UsbDeviceDescriptor& d = *descriptor;
+  d = {};
   d.bLength = 18;
   d.bDescriptorType = 1;
   d.bcdUSB = 0x0200;
@@ -274,7 +283,7 @@ UsbDeviceDescriptor EmulatedProbe::Descriptor() const {
   d.bcdDevice = 0x0100;
   d.iSerialNumber = config_.SerialNumber.empty() ? 0 : SerialStringIndex;
   d.bNumConfigurations = 1;
-  return d;
+  return USBKIT_OK;
 }
 
 DWORD EmulatedProbe::GetStringDescriptor(uint64_t generation, uint8_t index, uint16_t language, void* buffer,

@@ -106,6 +106,7 @@ class BELMARIN_API EmulatedProbe {
   // --- Faults, each for the next `count` occasions.
   void FailOpen(DWORD status);                      // opening fails with `status` until USBKIT_OK is set
   void FailVendorRequests(int count, int code = -1);  // requests (of `code`, or any) are stalled
+  void FailDescriptorReads(bool fail);              // the device descriptor cannot be read
   void FailTransfers(int count);                    // IN reads complete with USBKIT_ERR_IO
   void TimeOutWrites(int count);                    // bulk writes report USBKIT_ERR_TIMEOUT at once
   void SkipCounter(int amount);                     // the next packet's counter jumps by `amount`
@@ -135,7 +136,7 @@ class BELMARIN_API EmulatedProbe {
   // a handle was opened in; a handle of an earlier one gets USBKIT_ERR_DEVICE_GONE.
   DWORD OpenHandle(uint64_t* generation, uint64_t* handle_id);
   void CloseHandle(uint64_t handle_id);
-  UsbDeviceDescriptor Descriptor() const;
+  DWORD GetDeviceDescriptor(uint64_t generation, UsbDeviceDescriptor* descriptor);
   DWORD GetStringDescriptor(uint64_t generation, uint8_t index, uint16_t language, void* buffer, DWORD* size);
   DWORD SetConfiguration(uint64_t generation, const UsbConfiguration& configuration);
   DWORD Unconfigure(uint64_t generation);
@@ -206,6 +207,7 @@ class BELMARIN_API EmulatedProbe {
   int fail_requests_ = 0;
   int fail_request_code_ = -1;
   int fail_transfers_ = 0;
+  bool fail_descriptor_ = false;
   int timeout_writes_ = 0;
   int skip_counter_ = 0;
   int drop_vectors_ = 0;
