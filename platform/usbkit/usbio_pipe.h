@@ -72,7 +72,7 @@ class BELMARIN_API CUsbIoThread : public CUsbIoPipe {
 };
 
 // A pipe that keeps a pool of buffers submitted as reads and hands every completed buffer, in
-// submission order, to BufCompleted on its own thread (at the highest thread priority, best
+// submission order, to BufferCompleted on its own thread (at the highest thread priority, best
 // effort). The thread ends when told to stop or after more than the error limit of consecutive
 // failed buffers.
 class BELMARIN_API CUsbIoReader : public CUsbIoThread {
@@ -92,11 +92,11 @@ class BELMARIN_API CUsbIoReader : public CUsbIoThread {
 
  protected:
   // Reader thread: every completed buffer, failed ones too, in submission order.
-  virtual void BufCompleted(CUsbIoBuf* buffer);
+  virtual void BufferCompleted(CUsbIoBuf* buffer);
   // Reader thread: before each submission; zeroes the buffer and asks for its full size.
   virtual void PrepareBuffer(CUsbIoBuf* buffer);
-  // Reader thread: after BufCompleted for a failed buffer.
-  virtual void BufErrorHandler(CUsbIoBuf* buffer);
+  // Reader thread: after BufferCompleted for a failed buffer.
+  virtual void BufferError(CUsbIoBuf* buffer);
   void OnThreadExit() override;
   void ThreadRoutine() override;
   // Aborts the pipe, so that the reads in flight complete.

@@ -74,7 +74,7 @@ TEST_F(UsbIoFixture, OperationsWithoutHandleFail) {
   UsbVendorRequest request{RecipientDevice, RequestTypeVendor, 1, 0, 0};
   DWORD length = 0;
   EXPECT_EQ(device.GetDeviceDescriptor(&descriptor), static_cast<DWORD>(USBKIT_ERR_NOT_OPEN));
-  EXPECT_EQ(device.ClassOrVendorOutRequest(nullptr, &length, &request), static_cast<DWORD>(USBKIT_ERR_NOT_OPEN));
+  EXPECT_EQ(device.VendorOutRequest(nullptr, &length, &request), static_cast<DWORD>(USBKIT_ERR_NOT_OPEN));
   EXPECT_EQ(device.ResetDevice(), static_cast<DWORD>(USBKIT_ERR_NOT_OPEN));
   device.CancelIo();  // no effect
 }
@@ -100,7 +100,7 @@ TEST_F(UsbIoFixture, DescriptorsAndUnpluggedHandle) {
   EXPECT_EQ(device.GetDeviceDescriptor(&descriptor), static_cast<DWORD>(USBKIT_ERR_DEVICE_GONE));
   UsbVendorRequest park{RecipientDevice, RequestTypeVendor, 1, 0, 0};
   DWORD length = 0;
-  EXPECT_EQ(device.ClassOrVendorOutRequest(nullptr, &length, &park), static_cast<DWORD>(USBKIT_ERR_DEVICE_GONE));
+  EXPECT_EQ(device.VendorOutRequest(nullptr, &length, &park), static_cast<DWORD>(USBKIT_ERR_DEVICE_GONE));
   device.Close();
   CUsbIo::DestroyDeviceList(list);
 }
