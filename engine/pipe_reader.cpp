@@ -2,11 +2,11 @@
 #include "engine/pipe_reader.h"
 
 CPipeReader::~CPipeReader() {
-  // The thread calls BufCompleted, so it must end while this object is still whole.
+  // The thread calls BufferCompleted, so it must end while this object is still whole.
   ShutdownThread();
 }
 
-void CPipeReader::BufCompleted(CUsbIoBuf* buffer) { DeliverBuffer(this, buffer); }
+void CPipeReader::BufferCompleted(CUsbIoBuf* buffer) { DeliverBuffer(this, buffer); }
 
 void SetDataCallback(CPipeReader* reader, PipeDataCallback callback) {
   if (reader != nullptr) reader->DataCallback = callback;

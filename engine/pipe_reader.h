@@ -18,7 +18,7 @@ class CPipeReader : public CUsbIoReader {
 
  protected:
   // Reader thread: DeliverBuffer.
-  void BufCompleted(CUsbIoBuf* buffer) override;
+  void BufferCompleted(CUsbIoBuf* buffer) override;
 };
 
 // Sets the reader's data callback. User-interface thread, while the reader thread does not run.

@@ -102,8 +102,8 @@ int SendVendorRequest(int direction, uint8_t request, void* data, int length) {
   if (!ControlDeviceOpen()) return 0;
   const UsbVendorRequest setup{RecipientDevice, RequestTypeVendor, request, 0, 0};
   DWORD bytes = data != nullptr ? static_cast<DWORD>(length) : 0;
-  const DWORD status = direction == HostToProbe ? ControlDevice->ClassOrVendorOutRequest(data, &bytes, &setup)
-                                                : ControlDevice->ClassOrVendorInRequest(data, &bytes, &setup);
+  const DWORD status = direction == HostToProbe ? ControlDevice->VendorOutRequest(data, &bytes, &setup)
+                                                : ControlDevice->VendorInRequest(data, &bytes, &setup);
   if (status == USBKIT_OK) return 1;
   // The next request fails at once, so the probe poll looks for the probe again.
   ControlDevice->Close();

@@ -216,7 +216,7 @@ uint64_t EmulatedProbe::PacketsSent() {
 
 int EmulatedProbe::OpenHandles() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return open_handles_;
+  return static_cast<int>(open_ids_.size());
 }
 
 int EmulatedProbe::PendingReads() {
@@ -253,18 +253,27 @@ DWORD EmulatedProbe::OpenHandle(uint64_t* generation, uint64_t* handle_id) {
   if (open_failure_ != USBKIT_OK) return open_failure_;
   *generation = generation_;
   *handle_id = next_handle_id_++;
-  ++open_handles_;
+  open_ids_.insert(*handle_id);
   return USBKIT_OK;
 }
 
 void EmulatedProbe::CloseHandle(uint64_t handle_id) {
   std::lock_guard<std::mutex> lock(mutex_);
   CompleteReadsLocked(handle_id, 0, USBKIT_ERR_CANCELLED);
-  --open_handles_;
+  open_ids_.erase(handle_id);
 }
 
-UsbDeviceDescriptor EmulatedProbe::Descriptor() const {
-  UsbDeviceDescriptor d{};
+void EmulatedProbe::FailDescriptorReads(bool fail) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  fail_descriptor_ = fail;
+}
+
+DWORD EmulatedProbe::GetDeviceDescriptor(uint64_t generation, UsbDeviceDescriptor* descriptor) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (generation != generation_ || !plugged_) return USBKIT_ERR_DEVICE_GONE;
+  if (fail_descriptor_) return USBKIT_ERR_STALL;
+  UsbDeviceDescriptor& d = *descriptor;
+  d = {};
   d.bLength = 18;
   d.bDescriptorType = 1;
   d.bcdUSB = 0x0200;
@@ -274,7 +283,7 @@ UsbDeviceDescriptor EmulatedProbe::Descriptor() const {
   d.bcdDevice = 0x0100;
   d.iSerialNumber = config_.SerialNumber.empty() ? 0 : SerialStringIndex;
   d.bNumConfigurations = 1;
-  return d;
+  return USBKIT_OK;
 }
 
 DWORD EmulatedProbe::GetStringDescriptor(uint64_t generation, uint8_t index, uint16_t language, void* buffer,
@@ -473,6 +482,11 @@ void EmulatedProbe::SubmitRead(uint64_t generation, uint64_t handle_id, uint8_t 
     std::lock_guard<std::mutex> lock(mutex_);
     if (generation != generation_ || !plugged_ || quit_) {
       buffer->Complete(USBKIT_ERR_DEVICE_GONE, 0);
+      return;
+    }
+    // Checked under the lock that CloseHandle holds, so no read can slip in after a close.
+    if (open_ids_.count(handle_id) == 0) {
+      buffer->Complete(USBKIT_ERR_CANCELLED, 0);
       return;
     }
     if (endpoint != ProbeEndpointIn) {

@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,6 +85,8 @@ class BELMARIN_API EmulatedProbe {
   EmulatedProbe(const EmulatedProbe&) = delete;
   EmulatedProbe& operator=(const EmulatedProbe&) = delete;
 
+  // The configuration given at construction; the setters below change some fields later, so read
+  // those through the probe's own getters while it runs.
   const EmulatedProbeConfig& Config() const { return config_; }
 
   // --- Plug state. Unplugging kills every open handle (their calls fail with
@@ -103,6 +106,7 @@ class BELMARIN_API EmulatedProbe {
   // --- Faults, each for the next `count` occasions.
   void FailOpen(DWORD status);                      // opening fails with `status` until USBKIT_OK is set
   void FailVendorRequests(int count, int code = -1);  // requests (of `code`, or any) are stalled
+  void FailDescriptorReads(bool fail);              // the device descriptor cannot be read
   void FailTransfers(int count);                    // IN reads complete with USBKIT_ERR_IO
   void TimeOutWrites(int count);                    // bulk writes report USBKIT_ERR_TIMEOUT at once
   void SkipCounter(int amount);                     // the next packet's counter jumps by `amount`
@@ -132,7 +136,7 @@ class BELMARIN_API EmulatedProbe {
   // a handle was opened in; a handle of an earlier one gets USBKIT_ERR_DEVICE_GONE.
   DWORD OpenHandle(uint64_t* generation, uint64_t* handle_id);
   void CloseHandle(uint64_t handle_id);
-  UsbDeviceDescriptor Descriptor() const;
+  DWORD GetDeviceDescriptor(uint64_t generation, UsbDeviceDescriptor* descriptor);
   DWORD GetStringDescriptor(uint64_t generation, uint8_t index, uint16_t language, void* buffer, DWORD* size);
   DWORD SetConfiguration(uint64_t generation, const UsbConfiguration& configuration);
   DWORD Unconfigure(uint64_t generation);
@@ -172,7 +176,7 @@ class BELMARIN_API EmulatedProbe {
   bool plugged_ = true;
   uint64_t generation_ = 1;
   uint64_t next_handle_id_ = 1;
-  int open_handles_ = 0;
+  std::set<uint64_t> open_ids_;  // handles open now; a read on any other is refused
 
   // Firmware state.
   uint8_t configuration_ = 0;
@@ -203,6 +207,7 @@ class BELMARIN_API EmulatedProbe {
   int fail_requests_ = 0;
   int fail_request_code_ = -1;
   int fail_transfers_ = 0;
+  bool fail_descriptor_ = false;
   int timeout_writes_ = 0;
   int skip_counter_ = 0;
   int drop_vectors_ = 0;

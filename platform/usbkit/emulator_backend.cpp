@@ -15,9 +15,7 @@ class EmulatedUsbHandle : public UsbDeviceHandle {
 
   DWORD GetDeviceDescriptor(UsbDeviceDescriptor* descriptor) override {
     if (closed_) return USBKIT_ERR_NOT_OPEN;
-    const DWORD status = probe_->CheckGeneration(generation_);
-    if (status == USBKIT_OK) *descriptor = probe_->Descriptor();
-    return status;
+    return probe_->GetDeviceDescriptor(generation_, descriptor);
   }
   DWORD GetStringDescriptor(uint8_t index, uint16_t language, void* buffer, DWORD* size) override {
     if (closed_) return USBKIT_ERR_NOT_OPEN;

@@ -174,6 +174,7 @@ class LibusbHandle : public UsbDeviceHandle {
   }
 
   void SubmitBulkIn(uint8_t endpoint, CUsbIoBuf* buffer) override {
+    // Checked again under the lock below, which Close takes to mark the handle closed.
     if (closed_) {
       buffer->Complete(USBKIT_ERR_NOT_OPEN, 0);
       return;
@@ -187,6 +188,12 @@ class LibusbHandle : public UsbDeviceHandle {
     libusb_fill_bulk_transfer(transfer, native_->Handle, endpoint, buffer->Buffer(),
                               static_cast<int>(buffer->NumberOfBytesToTransfer), &LibusbHandle::Completed, context, 0);
     std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_) {
+      delete context;
+      libusb_free_transfer(transfer);
+      buffer->Complete(USBKIT_ERR_NOT_OPEN, 0);
+      return;
+    }
     const int result = libusb_submit_transfer(transfer);
     if (result != 0) {
       delete context;
@@ -222,7 +229,10 @@ class LibusbHandle : public UsbDeviceHandle {
   }
 
   void Close() override {
-    if (closed_.exchange(true)) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (closed_.exchange(true)) return;
+    }
     Cancel(0, true);
     std::unique_lock<std::mutex> lock(mutex_);
     drained_.wait(lock, [this] { return in_flight_.empty(); });
@@ -273,6 +283,8 @@ class LibusbDevice : public UsbDevice {
       libusb_device_handle* raw = nullptr;
       const int result = libusb_open(device_, &raw);
       if (result != 0) return TranslateLibusbError(result);
+      // The probe has no kernel driver of its own, but a generic one must not keep the interface.
+      libusb_set_auto_detach_kernel_driver(raw, 1);
       native = std::make_shared<NativeHandle>();
       native->Owner = context_;
       native->Handle = raw;

@@ -93,7 +93,7 @@ DWORD SendControl(UsbDeviceHandle* handle, const UsbVendorRequest* request, bool
 }
 }  // namespace
 
-DWORD CUsbIo::ClassOrVendorOutRequest(const void* data, DWORD* length, const UsbVendorRequest* request) {
+DWORD CUsbIo::VendorOutRequest(const void* data, DWORD* length, const UsbVendorRequest* request) {
   if (request == nullptr) return USBKIT_ERR_INVALID_PARAMETER;
   std::shared_ptr<UsbDeviceHandle> handle = Handle();
   if (!handle) return USBKIT_ERR_NOT_OPEN;
@@ -102,7 +102,7 @@ DWORD CUsbIo::ClassOrVendorOutRequest(const void* data, DWORD* length, const Usb
   return SendControl(handle.get(), request, false, const_cast<void*>(data), length);
 }
 
-DWORD CUsbIo::ClassOrVendorInRequest(void* data, DWORD* length, const UsbVendorRequest* request) {
+DWORD CUsbIo::VendorInRequest(void* data, DWORD* length, const UsbVendorRequest* request) {
   if (request == nullptr) return USBKIT_ERR_INVALID_PARAMETER;
   std::shared_ptr<UsbDeviceHandle> handle = Handle();
   if (!handle) return USBKIT_ERR_NOT_OPEN;

@@ -49,8 +49,8 @@ class BELMARIN_API CUsbIo {
 
   // Vendor or class control requests; both block until the request has completed. `length` in:
   // data bytes (ignored and 0 when data is null), out: bytes moved.
-  DWORD ClassOrVendorOutRequest(const void* data, DWORD* length, const UsbVendorRequest* request);
-  DWORD ClassOrVendorInRequest(void* data, DWORD* length, const UsbVendorRequest* request);
+  DWORD VendorOutRequest(const void* data, DWORD* length, const UsbVendorRequest* request);
+  DWORD VendorInRequest(void* data, DWORD* length, const UsbVendorRequest* request);
 
   // No result; do nothing when not open.
   void CancelIo();

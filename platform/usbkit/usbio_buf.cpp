@@ -18,12 +18,11 @@ void CUsbIoBuf::MarkSubmitted() {
 }
 
 void CUsbIoBuf::Complete(DWORD status, DWORD bytes_transferred) {
-  {
-    std::lock_guard<std::mutex> lock(signal_->Mutex);
-    Status = status;
-    BytesTransferred = std::min(bytes_transferred, Size());
-    pending_ = false;
-  }
+  // Notified under the lock: once a waiter sees the buffer done it may destroy it, signal and all.
+  std::lock_guard<std::mutex> lock(signal_->Mutex);
+  Status = status;
+  BytesTransferred = std::min(bytes_transferred, Size());
+  pending_ = false;
   signal_->Completed.notify_all();
 }
 

@@ -104,14 +104,14 @@ DWORD CUsbIoReader::StartThread(DWORD max_errors) {
   return CUsbIoThread::StartThread();
 }
 
-void CUsbIoReader::BufCompleted(CUsbIoBuf*) {}
+void CUsbIoReader::BufferCompleted(CUsbIoBuf*) {}
 
 void CUsbIoReader::PrepareBuffer(CUsbIoBuf* buffer) {
   std::memset(buffer->Buffer(), 0, buffer->Size());
   buffer->NumberOfBytesToTransfer = buffer->Size();
 }
 
-void CUsbIoReader::BufErrorHandler(CUsbIoBuf*) {}
+void CUsbIoReader::BufferError(CUsbIoBuf*) {}
 void CUsbIoReader::OnThreadExit() {}
 
 void CUsbIoReader::TerminateThread() {
@@ -150,9 +150,9 @@ void CUsbIoReader::ThreadRoutine() {
       pool_.Put(oldest);
       break;
     }
-    BufCompleted(oldest);
+    BufferCompleted(oldest);
     if (oldest->Status != USBKIT_OK) {
-      BufErrorHandler(oldest);
+      BufferError(oldest);
       if (++errors > max_errors_) {
         pool_.Put(oldest);
         break;

@@ -19,7 +19,7 @@ class BELMARIN_API CUsbIoPipe : public CUsbIo {
   // Binds to `endpoint` of device `device_number` of `list`, opening a handle of this object's
   // own when it holds none. USBKIT_OK; USBKIT_ERR_BUSY when already bound; the Open statuses.
   DWORD Bind(int device_number, uint8_t endpoint, HDEVINFO list, const GUID* interface_id);
-  // Forgets the endpoint; the handle stays open. USBKIT_ERR_NOT_OPEN... when not bound.
+  // Forgets the endpoint; the handle stays open. USBKIT_ERR_NOT_OPEN when not bound.
   DWORD Unbind();
   bool IsBound() const { return bound_.load(); }
   uint8_t Endpoint() const { return endpoint_.load(); }
@@ -72,7 +72,7 @@ class BELMARIN_API CUsbIoThread : public CUsbIoPipe {
 };
 
 // A pipe that keeps a pool of buffers submitted as reads and hands every completed buffer, in
-// submission order, to BufCompleted on its own thread (at the highest thread priority, best
+// submission order, to BufferCompleted on its own thread (at the highest thread priority, best
 // effort). The thread ends when told to stop or after more than the error limit of consecutive
 // failed buffers.
 class BELMARIN_API CUsbIoReader : public CUsbIoThread {
@@ -92,11 +92,11 @@ class BELMARIN_API CUsbIoReader : public CUsbIoThread {
 
  protected:
   // Reader thread: every completed buffer, failed ones too, in submission order.
-  virtual void BufCompleted(CUsbIoBuf* buffer);
+  virtual void BufferCompleted(CUsbIoBuf* buffer);
   // Reader thread: before each submission; zeroes the buffer and asks for its full size.
   virtual void PrepareBuffer(CUsbIoBuf* buffer);
-  // Reader thread: after BufCompleted for a failed buffer.
-  virtual void BufErrorHandler(CUsbIoBuf* buffer);
+  // Reader thread: after BufferCompleted for a failed buffer.
+  virtual void BufferError(CUsbIoBuf* buffer);
   void OnThreadExit() override;
   void ThreadRoutine() override;
   // Aborts the pipe, so that the reads in flight complete.

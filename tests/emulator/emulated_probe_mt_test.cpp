@@ -43,7 +43,7 @@ class ProbeBench : public ::testing::Test {
   DWORD Request(uint8_t code, std::vector<uint8_t> data = {}) {
     const UsbVendorRequest request{RecipientDevice, RequestTypeVendor, code, 0, 0};
     DWORD length = static_cast<DWORD>(data.size());
-    return control.ClassOrVendorOutRequest(data.empty() ? nullptr : data.data(), &length, &request);
+    return control.VendorOutRequest(data.empty() ? nullptr : data.data(), &length, &request);
   }
 
   DWORD Write(const uint8_t* data, size_t size) {

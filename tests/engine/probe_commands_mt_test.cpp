@@ -120,10 +120,10 @@ TEST(PaceProbeCommand, WaitsItsTimeOnlyRightAfterAnotherPacedStep) {
   const long long third = MillisecondsOf(PaceProbeCommand, 300);
   EXPECT_GE(third, 300);
   // After a quiet period longer than the step's own time: 10 ms.
-  Sleep(40);
-  const long long after_quiet = MillisecondsOf(PaceProbeCommand, 20);
+  Sleep(310);
+  const long long after_quiet = MillisecondsOf(PaceProbeCommand, 300);
   EXPECT_GE(after_quiet, 10);
-  EXPECT_LT(after_quiet, 20 + 10);
+  EXPECT_LT(after_quiet, 250);
 }
 
 TEST(PaceProbeCommand, RemembersTheTimeBeforeItsSleep) {

@@ -24,14 +24,17 @@ TEST_F(ProbeSearch, TriesBothIdentifiersInOrder) {
     bool under_first;
     bool under_second;
     DWORD first_open_failure;
+    bool first_descriptor_fails;
     int found;
     int index;
   } cases[] = {
-      {"under the first identifier", true, false, USBKIT_OK, 1, 0},
-      {"under the second identifier only", false, true, USBKIT_OK, 1, 1},
-      {"under both: the first wins", true, true, USBKIT_OK, 1, 0},
-      {"first cannot be opened: search ends", true, true, USBKIT_ERR_ACCESS_DENIED, 0, -1},
-      {"no device at all", false, false, USBKIT_OK, 0, -1},
+      {"under the first identifier", true, false, USBKIT_OK, false, 1, 0},
+      {"under the second identifier only", false, true, USBKIT_OK, false, 1, 1},
+      {"under both: the first wins", true, true, USBKIT_OK, false, 1, 0},
+      {"first cannot be opened: search ends", true, true, USBKIT_ERR_ACCESS_DENIED, false, 0, -1},
+      {"first has no readable descriptor: the second", true, true, USBKIT_OK, true, 1, 1},
+      {"only an unreadable descriptor", true, false, USBKIT_OK, true, 0, -1},
+      {"no device at all", false, false, USBKIT_OK, false, 0, -1},
   };
   for (const Case& c : cases) {
     auto bus = std::make_shared<EmulatorUsbBackend>();
@@ -39,6 +42,7 @@ TEST_F(ProbeSearch, TriesBothIdentifiersInOrder) {
     if (c.under_first) {
       first = std::make_shared<EmulatedProbe>(UnderInterface(0));
       first->FailOpen(c.first_open_failure);
+      first->FailDescriptorReads(c.first_descriptor_fails);
       bus->Attach(first);
     }
     if (c.under_second) {
@@ -54,6 +58,7 @@ TEST_F(ProbeSearch, TriesBothIdentifiersInOrder) {
       EmulatedProbe& chosen = c.index == 0 ? *first : *second;
       EXPECT_EQ(chosen.Configuration(), NormalConfiguration.EndpointAddress) << c.what;
     }
+    if (first) EXPECT_EQ(first->OpenHandles(), c.index == 0 ? 1 : 0) << c.what;  // closed when passed over
     ControlDevice->Close();
   }
 }

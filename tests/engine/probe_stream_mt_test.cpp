@@ -65,14 +65,18 @@ TEST_F(ProbeStream, CounterFaultsAreLoggedAndStreamingGoesOn) {
     Stream(ProbePacketSize);
     ASSERT_EQ(SetScanState(ssPreScan), 1);
     ASSERT_EQ(TakeFrames(1).size(), 1u) << c.what;
+    // The reader thread writes the log ring; read it only while no reader runs.
+    SetReaderRunning(0);
     const int before = LogRingLinesStartingWith("VectorCnt=");
+    SetReaderRunning(1);
     c.inject(*probe);
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return LogRingLinesStartingWith("VectorCnt=") > before; })) << c.what;
     // Later frames are whole again.
     const std::vector<SliceFrame> frames = TakeFrames(3);
     ASSERT_EQ(frames.size(), 3u) << c.what;
     EXPECT_TRUE(FrameShowsPlane(frames[2], 0, 12, 1)) << c.what;
     SetScanState(ssReset);
+    SetReaderRunning(0);
+    EXPECT_GT(LogRingLinesStartingWith("VectorCnt="), before) << c.what;
     TearDown();
   }
 }

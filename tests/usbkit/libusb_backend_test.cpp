@@ -1,4 +1,4 @@
-// The libusb backend's pure parts: the interface table and the status translation.
+// The libusb backend's pure logic: the interface table and the status translation.
 #include <gtest/gtest.h>
 
 #include <libusb.h>

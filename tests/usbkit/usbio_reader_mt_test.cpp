@@ -104,7 +104,7 @@ class RecordingReader : public CUsbIoReader {
   bool saw_zeroed_buffer = true;
 
  protected:
-  void BufCompleted(CUsbIoBuf* buffer) override {
+  void BufferCompleted(CUsbIoBuf* buffer) override {
     std::lock_guard<std::mutex> lock(mutex_);
     seen_.push_back({buffer->Buffer()[0], buffer->Status});
     // PrepareBuffer zeroed everything the scripted device did not write.

@@ -1,6 +1,8 @@
 // CUsbIo on the emulator backend: device lists, open statuses, requests.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/usbkit/emulator_backend.h"
 #include "platform/usbkit/probe_interface_table.h"
 #include "platform/usbkit/usbio.h"
@@ -72,7 +74,7 @@ TEST_F(UsbIoFixture, OperationsWithoutHandleFail) {
   UsbVendorRequest request{RecipientDevice, RequestTypeVendor, 1, 0, 0};
   DWORD length = 0;
   EXPECT_EQ(device.GetDeviceDescriptor(&descriptor), static_cast<DWORD>(USBKIT_ERR_NOT_OPEN));
-  EXPECT_EQ(device.ClassOrVendorOutRequest(nullptr, &length, &request), static_cast<DWORD>(USBKIT_ERR_NOT_OPEN));
+  EXPECT_EQ(device.VendorOutRequest(nullptr, &length, &request), static_cast<DWORD>(USBKIT_ERR_NOT_OPEN));
   EXPECT_EQ(device.ResetDevice(), static_cast<DWORD>(USBKIT_ERR_NOT_OPEN));
   device.CancelIo();  // no effect
 }
@@ -98,7 +100,7 @@ TEST_F(UsbIoFixture, DescriptorsAndUnpluggedHandle) {
   EXPECT_EQ(device.GetDeviceDescriptor(&descriptor), static_cast<DWORD>(USBKIT_ERR_DEVICE_GONE));
   UsbVendorRequest park{RecipientDevice, RequestTypeVendor, 1, 0, 0};
   DWORD length = 0;
-  EXPECT_EQ(device.ClassOrVendorOutRequest(nullptr, &length, &park), static_cast<DWORD>(USBKIT_ERR_DEVICE_GONE));
+  EXPECT_EQ(device.VendorOutRequest(nullptr, &length, &park), static_cast<DWORD>(USBKIT_ERR_DEVICE_GONE));
   device.Close();
   CUsbIo::DestroyDeviceList(list);
 }
@@ -110,6 +112,20 @@ TEST(MakeSetupPacket, VendorRequestsToTheDevice) {
   EXPECT_EQ(MakeSetupPacket(request, true, 8).wLength, 8);
   const UsbVendorRequest to_interface{RecipientInterface, RequestTypeClass, 1, 2, 3};
   EXPECT_EQ(MakeSetupPacket(to_interface, false, 0).bmRequestType, 0x21);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CurrentUsbBackend, EnvironmentChoosesTheEmulator) {
+  setenv("BELMARIN_USB", "emulator", 1);
+  InstallUsbBackend(nullptr);
+  HDEVINFO list = CUsbIo::CreateDeviceList(&ProbeInterfaceTable[0].InterfaceId);
+  EXPECT_EQ(list->Devices.size(), 1u);  // the default emulated probe
+  CUsbIo::DestroyDeviceList(list);
+  InstallUsbBackend(nullptr);
+  unsetenv("BELMARIN_USB");
 }
 
 }  // namespace
