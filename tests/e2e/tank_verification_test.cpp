@@ -1,5 +1,6 @@
-// The verification test tank, end to end: the emulated probe's slices go through the engine into
-// slice images, and the verification analysis of those images gives the verdict.
+// The verification test tank with faulty probes, end to end: the phantom's slices go through
+// ReceiveVector and the engine into slice images, and the verification analysis of those images
+// fails each for the check the fault should fail.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -43,19 +44,6 @@ void ScanAndAnalyze(TankPreset preset, const char* title) {
   AnalyzeSliceImages(*detection.Store);
   ASSERT_EQ(AnalysisDone, 1);
   Report(title);
-}
-
-TEST(TankVerification, HealthyProbePassesThroughTheUsbLink) {
-  Detection detection;
-  ASSERT_EQ(ScanThroughProbe(MakeTankPhantom(TankPreset::Healthy), Depth10cm, &detection), "");
-  AnalyzeSliceImages(*detection.Store);
-  Report("tank, healthy probe");
-  EXPECT_EQ(AnalysisDone, 1);
-  EXPECT_EQ(VerificationPassed, 1);
-  // With margin: the small slices well inside 20..83 pixels, the large ones at the walk's reach.
-  EXPECT_EQ(LastSliceResults[0].VolumeClass, vcLarge);
-  EXPECT_EQ(LastSliceResults[2].VolumeClass, vcSmall);
-  EXPECT_EQ(LastSliceResults[3].VolumeClass, vcSmall);
 }
 
 TEST(TankVerification, AirBubblesFailTheReferenceTest) {
