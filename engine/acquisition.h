@@ -14,7 +14,6 @@ extern int32_t ExpectedVectorCnt;           // -1 until the first vector is acce
 extern bool LastVectorModeLive;             // mode of the previous accepted vector
 extern int32_t VectorCounts[MaxNumVectors]; // arrivals of each vector index since the last clear
 extern RawSlice CurrentRawSlice;            // the frame in progress
-extern SliceFrame OutgoingFrame;            // the frame last built, before its slots get it
 // Live frames queued and not yet copied; changed only by interlocked operations.
 extern volatile LONG PendingLiveFrames;
 
