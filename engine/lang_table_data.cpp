@@ -28,7 +28,7 @@ const char16_t* const LangTexts[LangTextRows][LangColumns] = {
      u"Overvektig", u"Overvægtig", u"Överviktig"},
     // 5 Pre-Scan
     {u"Pre-Scan", u"Vorscan", u"Pré-scan", u"Pre-exploración", u"Pre-scansione", u"Esiskannaus",
-     u"Pre-scan", u"预扫描", u"預掃描", u"プレスキャン", u"Forhåndsskann", u"Forscanning", u"Förskanning"},
+     u"Pre-scan", u"预扫描", u"預掃描", u"プレスキャン", u"Forskanning", u"Forscanning", u"Förskanning"},
     // 6 Scan
     {u"Scan", u"Scan", u"Scan", u"Explorar", u"Scansiona", u"Skannaa", u"Scan", u"扫描", u"掃描",
      u"スキャン", u"Skann", u"Scan", u"Skanna"},
@@ -76,7 +76,7 @@ const char16_t* const LangTexts[LangTextRows][LangColumns] = {
     // 20 Serial no. Probe
     {u"Serial no. Probe", u"Seriennr. der Sonde", u"N° de série sonde", u"Nº Serie sonda",
      u"Nr. serie sonda", u"Anturin sarjanumero", u"Probe serienummer", u"探头序列号", u"探頭序列號",
-     u"プローブシリアル番号", u"Probe serienummer", u"Probe serienummer", u"Probe serienummer"},
+     u"プローブのシリアル番号", u"Probe serienummer", u"Probe serienummer", u"Probe serienummer"},
     // 21 Serial no. PC
     {u"Serial no. PC", u"Seriennr. des Rechners", u"N° de série PC", u"Nº Serie PC",
      u"Nr. serie PC", u"PC:n sarjanumero", u"PC serienummer", u"PC序列号", u"PC序列号", u"Serial no. PC",
@@ -133,7 +133,7 @@ const char16_t* const LangTexts[LangTextRows][LangColumns] = {
     // 36 Probe SW Version
     {u"Probe SW Version", u"Sonden-SW-Version", u"Version logicielle sonde", u"Versión SW sonda",
      u"Versione SW sonda", u"Anturin ohjelmistoversio", u"Probe SW-versie", u"探头软件版本", u"探頭軟體版本",
-     u"プローブ ソフトウェアバージョン", u"Probe SW-versjon", u"Probe SW-version", u"Probe SW-version"},
+     u"プローブのソフトウェアバージョン", u"Probe SW-versjon", u"Probe SW-version", u"Probe SW-version"},
     // 37 Sw.Ver:
     {u"Sw.Ver:", u"SW-Version:", u"Version SW\u00A0:", u"Versión SW:", u"Versione SW:",
      u"SW-versio:", u"SW-versie:", u"软件版本：", u"軟體版本：", u"SWバージョン：", u"SW-versjon:", u"SW-version:",
@@ -149,7 +149,7 @@ const char16_t* const LangTexts[LangTextRows][LangColumns] = {
     // 40 Number of Scans
     {u"Number of Scans", u"Anzahl Scans", u"Nombre de scans", u"Número de exploraciones",
      u"Numero di scansioni", u"Skannausten määrä", u"Aantal scans", u"扫描次数", u"掃描次數", u"スキャン数",
-     u"Antall skann", u"Antal scanninger", u"Antal skanningar"},
+     u"Antall skanninger", u"Antal scanninger", u"Antal skanningar"},
     // 41 Hysterectomy
     {u"Hysterectomy", u"Hysterektomie", u"Hystérectomie", u"Histerectomía", u"Isterectomia",
      u"Kohdunpoisto", u"Hysterectomie", u"子宫切除", u"子宮切除", u"子宮摘出", u"Hysterektomi", u"Hysterektomi",
@@ -171,7 +171,7 @@ const char16_t* const LangTexts[LangTextRows][LangColumns] = {
     {u"Accept Current Scan?", u"Aktuellen Scan übernehmen?", u"Accepter le scan actuel\u00A0?",
      u"¿Aceptar la exploración actual?", u"Accettare la scansione corrente?",
      u"Hyväksytäänkö nykyinen skannaus?", u"Huidige scan accepteren?", u"接受当前扫描？", u"接受目前掃描？",
-     u"現在のスキャンを採用しますか？", u"Godta gjeldende skann?", u"Acceptér aktuel scanning?",
+     u"現在のスキャンを採用しますか？", u"Godta gjeldende skanning?", u"Acceptér aktuel scanning?",
      u"Godkänn aktuell skanning?"},
     // 46 Accept as Pre-Void
     {u"Accept as Pre-Void", u"Als prämiktionell übernehmen", u"Accepter comme pré-mictionnel",
@@ -199,8 +199,8 @@ const char16_t* const LangTexts[LangTextRows][LangColumns] = {
      u"Resturin", u"Residualurin", u"Residualurin"},
     // 52 Amount Voided
     {u"Amount Voided", u"Miktionsvolumen", u"Volume uriné", u"Volumen miccionado",
-     u"Volume minzionale", u"Virtsattu määrä", u"Geplast volume", u"排尿量", u"排尿量", u"排尿量",
-     u"Tømt volum", u"Udtømt volumen", u"Tömd volym"},
+     u"Volume minzionale", u"Virtsattu määrä", u"Mictievolume", u"排尿量", u"排尿量", u"排尿量",
+     u"Vannlatingsvolum", u"Vandladningsvolumen", u"Miktionsvolym"},
     // 53 Restart
     {u"Restart", u"Neustart", u"Redémarrage", u"Reanudar", u"Restart", u"Restart", u"Restart",
      u"重新开始", u"重新开始", u"再起動", u"Restart", u"Genstart", u"Restart"},
