@@ -1,0 +1,225 @@
+// Vector body of the non-local-means filter (Highway, one copy per target, chosen at run time).
+//
+// The integral image of an offset needs a running sum down every column and then along every
+// row. The column sums run with the lanes across columns; each block of rows is then transposed,
+// so that the row sums run with the lanes across rows and the serial additions of one row hide
+// behind those of its neighbours. The integral is kept transposed (column-major), and the weight
+// loop works with its lanes down a column: every pixel still sees the same operations in the same
+// order as in the scalar twin, only its neighbours in the lanes are different ones.
+#include "engine/simd_targets.h"
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "engine/nlm_filter_simd.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+#include "hwy/highway.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/float_matrix.h"
+#include "engine/nlm_filter_simd.h"
+#include "engine/simd_block-inl.h"
+
+#ifndef BELMARIN_NLM_WORKSPACE
+#define BELMARIN_NLM_WORKSPACE
+namespace belmarin {
+
+constexpr int kPad = NlmMaxVectorRadius;              // zero margin around the patch image
+constexpr int kZ = MaxMatrixSide + 3 * kPad;          // side of the zero-padded images
+constexpr int kT = MaxMatrixSide + 16;                // row length of the transposed images
+constexpr int kLanesMax = 8;
+
+// Static working storage of the vector body; one instance, user-interface thread only.
+struct NlmWorkspace {
+  alignas(64) float Padded[kZ * kZ];            // patch image inside a zero margin of kPad
+  alignas(64) float WindowT[kZ * kZ];           // window image transposed: [column][row]
+  alignas(64) float IntegralT[kT * kT];         // distance integral transposed: [column][row]
+  alignas(64) float ColumnSum[kT];              // running column sums of the current row
+  alignas(64) float Strip[kLanesMax * kT];      // column sums of one block of rows
+  alignas(64) float WeightedSumT[kT * kT];      // the three sums transposed: [x][y]
+  alignas(64) float LargestT[kT * kT];
+  alignas(64) float WeightSumT[kT * kT];
+  alignas(64) float Row[kZ];                    // one shifted row for SquaredDiffIntegral
+};
+NlmWorkspace NlmWork;
+
+inline int RoundUp(int n, int m) { return (n + m - 1) / m * m; }
+
+}  // namespace belmarin
+#endif  // BELMARIN_NLM_WORKSPACE
+
+HWY_BEFORE_NAMESPACE();
+namespace belmarin {
+namespace HWY_NAMESPACE {
+
+template <class D>
+HWY_INLINE hn::Vec<D> FastExpVec(D d, hn::Vec<D> a) {
+  const hn::RebindToSigned<D> di;
+  const hn::Vec<D> z = hn::Max(a, hn::Set(d, -40.0f));
+  const hn::Vec<D> t = hn::Mul(hn::Add(hn::Mul(z, hn::Set(d, 1.442695f)), hn::Set(d, 126.942696f)),
+                               hn::Set(d, 8388608.0f));
+  return hn::BitCast(d, hn::ConvertTo(di, t));
+}
+
+void FastExpRowsImpl(float* out, const float* in, int n) {
+  const BlockTag d;
+  constexpr int N = static_cast<int>(kBlock);
+  int i = 0;
+  for (; i + N <= n; i += N) hn::StoreU(FastExpVec(d, hn::LoadU(d, in + i)), d, out + i);
+  const hn::CappedTag<float, 1> d1;
+  for (; i < n; ++i) hn::StoreU(FastExpVec(d1, hn::LoadU(d1, in + i)), d1, out + i);
+}
+
+// Squared differences of padded rows r and r + dy (shifted by dx) added to the running column
+// sums over `width` columns; the sums are also stored in `out`.
+HWY_INLINE void AddSquaredDiffRow(const float* HWY_RESTRICT row, const float* HWY_RESTRICT shifted,
+                                  float* HWY_RESTRICT column_sum, float* HWY_RESTRICT out,
+                                  int width) {
+  const BlockTag d;
+  constexpr int N = static_cast<int>(kBlock);
+  for (int c = 0; c < width; c += N) {
+    const BlockVec diff = hn::Sub(hn::Load(d, row + c), hn::LoadU(d, shifted + c));
+    const BlockVec sum = hn::Add(hn::Load(d, column_sum + c), hn::Mul(diff, diff));
+    hn::Store(sum, d, column_sum + c);
+    hn::Store(sum, d, out + c);
+  }
+}
+
+void NlmWeightSumsImpl(const FloatMatrix* patch, const FloatMatrix* window, int rows, int cols,
+                       int P, int S, float k, FloatMatrix* weighted_sum, FloatMatrix* largest,
+                       FloatMatrix* weight_sum) {
+  const BlockTag d;
+  constexpr int N = static_cast<int>(kBlock);
+  NlmWorkspace& w = NlmWork;
+  const int lane_rows = RoundUp(rows, N);           // pixel rows, whole vectors
+  const int int_rows = RoundUp(lane_rows + P, N);   // integral rows the weights read
+  const int int_cols = RoundUp(cols + P, N);        // integral columns the weights read
+
+  // Patch image inside a zero margin: the shifted image is 0.0 beyond the patch image.
+  std::memset(w.Padded, 0, sizeof(w.Padded));
+  for (int r = 0; r < patch->NumRow; ++r) {
+    std::memcpy(w.Padded + (r + kPad) * kZ + kPad, patch->Row(r), sizeof(float) * patch->NumCol);
+  }
+  std::memset(w.WindowT, 0, sizeof(w.WindowT));
+  for (int r = 0; r < window->NumRow; ++r) {
+    for (int c = 0; c < window->NumCol; ++c) w.WindowT[c * kZ + r] = window->At(r, c);
+  }
+  std::memset(w.WeightedSumT, 0, sizeof(w.WeightedSumT));
+  std::memset(w.LargestT, 0, sizeof(w.LargestT));
+  std::memset(w.WeightSumT, 0, sizeof(w.WeightSumT));
+
+  const BlockVec kv = hn::Set(d, k);
+  for (int dy = -S; dy <= S; ++dy) {
+    for (int dx = -S; dx <= S; ++dx) {
+      if (dy == 0 && dx == 0) continue;
+
+      // Distance integral of this offset, transposed.
+      std::memset(w.ColumnSum, 0, sizeof(float) * int_cols);
+      for (int r0 = 0; r0 < int_rows; r0 += N) {
+        for (int i = 0; i < N; ++i) {
+          const float* row = w.Padded + (r0 + i + kPad) * kZ + kPad;
+          AddSquaredDiffRow(row, row + dy * kZ + dx, w.ColumnSum, w.Strip + i * kT, int_cols);
+        }
+        RunningRowSums(w.Strip, kT, N, int_cols, w.IntegralT + r0, kT);
+      }
+
+      // Weights: lanes run down the pixel rows y0 .. y0 + N - 1 of column x.
+      for (int x = 0; x < cols; ++x) {
+        const float* at_x = w.IntegralT + x * kT;
+        const float* at_xp = w.IntegralT + (x + P) * kT;
+        const float* win = w.WindowT + (x + S + dx) * kZ + S + dy;
+        float* ws = w.WeightedSumT + x * kT;
+        float* lw = w.LargestT + x * kT;
+        float* wt = w.WeightSumT + x * kT;
+        for (int y0 = 0; y0 < lane_rows; y0 += N) {
+          const BlockVec dist =
+              hn::Sub(hn::Add(hn::LoadU(d, at_xp + y0 + P), hn::Load(d, at_x + y0)),
+                      hn::Add(hn::Load(d, at_xp + y0), hn::LoadU(d, at_x + y0 + P)));
+          const BlockVec weight = FastExpVec(d, hn::Mul(kv, dist));
+          hn::Store(hn::Add(hn::Load(d, ws + y0), hn::Mul(hn::LoadU(d, win + y0), weight)), d,
+                    ws + y0);
+          hn::Store(hn::Max(hn::Load(d, lw + y0), weight), d, lw + y0);
+          hn::Store(hn::Add(hn::Load(d, wt + y0), weight), d, wt + y0);
+        }
+      }
+    }
+  }
+
+  // Back to rows of pixels.
+  MatZeros(weighted_sum, rows, cols);
+  MatZeros(largest, rows, cols);
+  MatZeros(weight_sum, rows, cols);
+  for (int x = 0; x < cols; ++x) {
+    for (int y = 0; y < rows; ++y) {
+      weighted_sum->At(y, x) = w.WeightedSumT[x * kT + y];
+      largest->At(y, x) = w.LargestT[x * kT + y];
+      weight_sum->At(y, x) = w.WeightSumT[x * kT + y];
+    }
+  }
+}
+
+void SquaredDiffIntegralRowsImpl(FloatMatrix* integral, const FloatMatrix* patch, int dy, int dx) {
+  constexpr int N = static_cast<int>(kBlock);
+  NlmWorkspace& w = NlmWork;
+  const int rows = patch->NumRow;
+  const int cols = patch->NumCol;
+  const int width = VectorWidth(cols);
+  const int vector_width = RoundUp(width, N);
+  std::memset(w.ColumnSum, 0, sizeof(float) * vector_width);
+  for (int r = 0; r < rows; ++r) {
+    // The shifted row, 0.0 beyond the patch image.
+    std::memset(w.Row, 0, sizeof(float) * vector_width);
+    const int rs = r + dy;
+    if (rs >= 0 && rs < rows) {
+      const int first = std::max(0, -dx);
+      const int last = std::min(cols, cols - dx);
+      if (last > first) {
+        std::memcpy(w.Row + first, patch->Row(rs) + first + dx, sizeof(float) * (last - first));
+      }
+    }
+    // The row's own padding columns beyond `width` only feed meaningless sums.
+    AddSquaredDiffRow(patch->Row(r), w.Row, w.ColumnSum, integral->Row(r), vector_width);
+  }
+  RunningRowSums(integral->Data, MaxMatrixSide, rows, width);
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace belmarin
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace belmarin {
+HWY_EXPORT(NlmWeightSumsImpl);
+HWY_EXPORT(SquaredDiffIntegralRowsImpl);
+HWY_EXPORT(FastExpRowsImpl);
+}  // namespace belmarin
+
+bool NlmVectorFits(int rows, int cols, int patch_size, int search_radius) {
+  using belmarin::kT;
+  using belmarin::kLanesMax;
+  using belmarin::RoundUp;
+  if (rows < 1 || cols < 1 || patch_size < 0 || search_radius < 0) return false;
+  if (search_radius > NlmMaxVectorRadius) return false;
+  if (rows + 2 * patch_size > MaxMatrixSide || cols + 2 * patch_size > MaxMatrixSide) return false;
+  if (rows + 2 * search_radius > MaxMatrixSide || cols + 2 * search_radius > MaxMatrixSide) {
+    return false;
+  }
+  return RoundUp(RoundUp(rows, kLanesMax) + patch_size, kLanesMax) <= kT &&
+         RoundUp(cols + patch_size, kLanesMax) <= kT;
+}
+
+void NlmWeightSums(const FloatMatrix* patch, const FloatMatrix* window, int rows, int cols,
+                   int patch_size, int search_radius, float k, FloatMatrix* weighted_sum,
+                   FloatMatrix* largest, FloatMatrix* weight_sum) {
+  HWY_DYNAMIC_DISPATCH(belmarin::NlmWeightSumsImpl)
+  (patch, window, rows, cols, patch_size, search_radius, k, weighted_sum, largest, weight_sum);
+}
+
+void SquaredDiffIntegralRows(FloatMatrix* integral, const FloatMatrix* patch, int dy, int dx) {
+  HWY_DYNAMIC_DISPATCH(belmarin::SquaredDiffIntegralRowsImpl)(integral, patch, dy, dx);
+}
+
+void FastExpRows(float* out, const float* in, int n) {
+  HWY_DYNAMIC_DISPATCH(belmarin::FastExpRowsImpl)(out, in, n);
+}
+#endif  // HWY_ONCE
