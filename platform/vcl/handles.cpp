@@ -10,9 +10,10 @@ struct Entry {
   void* object;
 };
 
+// Never destroyed: handles may be looked up and released by static destructors of any module.
 std::unordered_map<uint32_t, Entry>& Table() {
-  static std::unordered_map<uint32_t, Entry> table;
-  return table;
+  static auto* table = new std::unordered_map<uint32_t, Entry>;
+  return *table;
 }
 
 uint32_t next_id = 0x1000;
