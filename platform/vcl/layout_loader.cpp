@@ -210,6 +210,7 @@ class Builder {
     while (true) {
       Token t = lex_.Next();
       if (t.kind == Tok::kPunct && t.text == "}") return;
+      if (t.kind == Tok::kEnd) Fail(t, "'}' expected before the end of the layout");
       if (t.kind != Tok::kIdent) Fail(t, "property or component expected");
       Token op = lex_.Next();
       if (op.kind == Tok::kPunct && op.text == ":") {
