@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "engine/slice_palette.h"
 
@@ -131,6 +132,20 @@ TEST(DrawArrowPicture, PicturesPointTheirWay) {
     double a = 0;
     ChooseArrow(i == ArrowR ? 0 : 360 - 45 * i, &a);  // the picture's own direction
     EXPECT_GT(sx * std::cos(a) + sy * std::sin(a), 0) << i;  // mass lies towards the tip
+  }
+}
+
+TEST(DrawArrowPicture, PicturesInFormsAreTheDrawnOnes) {
+  const char* names[NumArrows] = {"r", "ur", "u", "lu", "l", "dl", "d", "rd"};
+  for (int i = 0; i < NumArrows; ++i) {
+    TBitmap drawn, stored;
+    DrawArrowPicture(i, &drawn);
+    stored.LoadFromFile(std::string(":/forms/arrow_") + names[i] + ".png");
+    ASSERT_EQ(stored.Width(), 15) << names[i];
+    ASSERT_EQ(stored.Height(), 15);
+    for (int y = 0; y < 15; ++y)
+      for (int x = 0; x < 15; ++x)
+        EXPECT_EQ(stored.PixelColor(x, y), drawn.PixelColor(x, y)) << names[i] << " " << x << "," << y;
   }
 }
 
