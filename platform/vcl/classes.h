@@ -32,6 +32,10 @@ class BELMARIN_API TComponent : public TObject {
   // Moves the component to another owner (appended to its list).
   void ChangeOwner(TComponent* owner);
 
+  // True while the layout loader builds the component (events that report changes stay quiet).
+  bool Loading() const { return loading_; }
+  void SetLoading(bool loading) { loading_ = loading; }
+
   const std::string& Name() const { return name_; }
   void SetName(const std::string& name) { name_ = name; }
   intptr_t Tag() const { return tag_; }
@@ -58,6 +62,7 @@ class BELMARIN_API TComponent : public TObject {
   std::vector<TComponent*> components_;
   std::string name_;
   intptr_t tag_ = 0;
+  bool loading_ = false;
 };
 
 // A list of texts with an optional object per entry, and a change notification.

@@ -238,7 +238,7 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 
 void TForm::Resized() {
   TWinControl::Resized();
-  if (created_ && OnResize) OnResize(this);
+  if (!Loading() && OnResize) OnResize(this);
 }
 
 void TForm::ApplyWindowGeometry() {
@@ -321,7 +321,7 @@ void TForm::SetWindowState(TWindowState s) {
     else widget_->showNormal();
     ApplyWindowGeometry();
     // The window system reports a size change with every change of state.
-    if (created_ && OnResize) OnResize(this);
+    if (!Loading() && OnResize) OnResize(this);
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-enum class HandleKind { kWindow, kBitmap, kPalette, kDeviceContext };
+enum class HandleKind { kWindow, kBitmap, kPalette, kDeviceContext, kTimerWindow };
 
 // A new id (never 0) for `object`.
 uint32_t AllocHandle(HandleKind kind, void* object);

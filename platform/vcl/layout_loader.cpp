@@ -151,6 +151,7 @@ class Builder {
     Expect(Tok::kIdent, "form kind");
     ExpectPunct("{");
     form_->SetName(name.text);
+    form_->SetLoading(true);
     form_->DisableAlign();
     containers_.push_back(form_);
     Body(form_);
@@ -161,6 +162,7 @@ class Builder {
       c->EnableAlignSilently();
       c->AlignInLayoutOrder();
     }
+    form_->SetLoading(false);
     for (TComponent* c : created_) c->Loaded();
   }
 
@@ -273,7 +275,12 @@ class Builder {
 
 void BuildFormFromLayout(TForm* form, const std::string& text) {
   if (!form) throw ELayoutError("no form");
-  Builder(form, text).Build();
+  try {
+    Builder(form, text).Build();
+  } catch (...) {
+    form->SetLoading(false);
+    throw;
+  }
 }
 
 void RegisterLayoutClass(const std::string& class_name, Factory factory) {

@@ -86,10 +86,10 @@ int QtLayout(TVerticalAlignment l) {
 
 }  // namespace
 
-void PaintBitmap(QPainter& painter, const TRect& target, const TBitmap* bitmap) {
+void PaintBitmap(QPainter& painter, const TRect& target, const TBitmap* bitmap, bool transparent) {
   if (!bitmap || bitmap->Empty() || target.Width() <= 0 || target.Height() <= 0) return;
   QImage img = bitmap->ToQImage();
-  if (bitmap->Transparent()) {
+  if (transparent || bitmap->Transparent()) {
     img = img.convertToFormat(QImage::Format_ARGB32);
     TColor key = ColorToRGB(bitmap->TransparentColor());
     QRgb k = qRgb(GetRValue(key), GetGValue(key), GetBValue(key));
@@ -893,7 +893,7 @@ TRect TImage::DestRect() const {
 }
 
 void TImage::Paint(QPainter& p) {
-  PaintBitmap(p, DestRect(), picture_->Bitmap());
+  PaintBitmap(p, DestRect(), picture_->Bitmap(), transparent_);
 }
 
 bool TImage::SetLayoutProperty(const std::string& name, const LayoutValue& v) {
@@ -901,7 +901,7 @@ bool TImage::SetLayoutProperty(const std::string& name, const LayoutValue& v) {
   else if (name == "Stretch") SetStretch(v.Bool());
   else if (name == "Proportional") SetProportional(v.Bool());
   else if (name == "Center") SetCenter(v.Bool());
-  else if (name == "Transparent") picture_->Bitmap()->SetTransparent(v.Bool()), SetTransparent(v.Bool());
+  else if (name == "Transparent") SetTransparent(v.Bool());
   else return TGraphicControl::SetLayoutProperty(name, v);
   return true;
 }

@@ -360,5 +360,7 @@ class BELMARIN_API TPaintBox : public TGraphicControl {
   std::unique_ptr<TBitmap> surface_;
 };
 
-// Draws `bitmap` (transparent colour honoured) into `target` of a painter.
-void PaintBitmap(QPainter& painter, const TRect& target, const TBitmap* bitmap);
+// Draws `bitmap` into `target` of a painter; its transparent colour is left out when the bitmap
+// or the caller asks for transparency.
+void PaintBitmap(QPainter& painter, const TRect& target, const TBitmap* bitmap,
+                 bool transparent = false);

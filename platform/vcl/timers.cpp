@@ -14,7 +14,7 @@ TTimer::TTimer(TComponent* owner) : TComponent(owner) {
   vclqt::EnsureApplication();
   object_ = std::make_unique<vclqt::TimerObject>(this);
   static int window_tag;
-  object_->window = AllocHandle(HandleKind::kDeviceContext, &window_tag);
+  object_->window = AllocHandle(HandleKind::kTimerWindow, &window_tag);
   Restart();
 }
 

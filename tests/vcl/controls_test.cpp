@@ -1,6 +1,10 @@
 // Component order, alignment, visibility and enabled state, and the kinds' events.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
 #include <string>
 #include <vector>
 
@@ -321,6 +325,93 @@ TEST(TsSkinManager, ActiveSwitchesBetweenTheTwoSchemes) {
   EXPECT_FALSE(skins->SetSkinName("Nonsense"));
   skins->SetActive(false);
   EXPECT_EQ(TsSkinManager::Current(), nullptr);
+  delete form;
+}
+
+TEST(TControl, MouseDownReportsButtonShiftAndPosition) {
+  TApplication app;
+  auto* form = new TForm(&app);
+  auto* label = new TLabel(form);
+  label->SetParent(form);
+  label->SetBounds(10, 10, 60, 20);
+  form->Show();
+  struct Down {
+    TMouseButton button;
+    TShiftState shift;
+    int x, y;
+  };
+  std::vector<Down> downs;
+  int clicks = 0;
+  label->OnMouseDown = [&](TObject*, TMouseButton b, TShiftState s, int x, int y) {
+    downs.push_back({b, s, x, y});
+  };
+  label->OnClick = [&](TObject*) { ++clicks; };
+  auto send = [&](QEvent::Type type, Qt::MouseButton b, Qt::KeyboardModifiers mods) {
+    QPointF p(5, 7);
+    QMouseEvent e(type, p, label->Widget()->mapToGlobal(p), b,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(b), mods);
+    QApplication::sendEvent(label->Widget(), &e);
+  };
+  send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::ShiftModifier);
+  send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::ShiftModifier);
+  send(QEvent::MouseButtonPress, Qt::RightButton, Qt::NoModifier);
+  send(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoModifier);
+  ASSERT_EQ(downs.size(), 2u);
+  EXPECT_EQ(downs[0].button, mbLeft);
+  EXPECT_TRUE(downs[0].shift & ssShift);
+  EXPECT_EQ(downs[0].x, 5);
+  EXPECT_EQ(downs[0].y, 7);
+  EXPECT_EQ(downs[1].button, mbRight);
+  EXPECT_FALSE(downs[1].shift & ssShift);
+  EXPECT_EQ(clicks, 1);  // a left press and release inside is a click
+  // A disabled control gets no mouse events.
+  label->SetEnabled(false);
+  send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_EQ(downs.size(), 2u);
+  delete form;
+}
+
+TEST(TCanvas, WindowCanvasMeasuresTextInItsFont) {
+  TApplication app;
+  auto* form = new TForm(&app);
+  auto* panel = new TPanel(form);
+  panel->SetParent(form);
+  panel->Font()->SetName("Arial");
+  HDC dc = GetDC(panel->Handle());
+  TCanvas canvas;
+  canvas.SetHandle(dc);
+  canvas.SetFont(panel->Font());
+  canvas.Font()->SetSize(30);
+  int w30 = canvas.TextWidth("Clear / New Patient"), h30 = canvas.TextHeight("Clear / New Patient");
+  canvas.Font()->SetSize(15);
+  int w15 = canvas.TextWidth("Clear / New Patient"), h15 = canvas.TextHeight("Clear / New Patient");
+  EXPECT_GT(w30, w15 * 3 / 2);
+  EXPECT_GT(h30, h15 * 3 / 2);
+  EXPECT_GT(h15, 12);
+  EXPECT_EQ(ReleaseDC(panel->Handle(), dc), 1);
+  EXPECT_EQ(ReleaseDC(panel->Handle(), dc), 0);  // released once
+  delete form;
+}
+
+TEST(TControl, BringToFrontMovesToTheEndOfTheChildren) {
+  TApplication app;
+  auto* form = new TForm(&app);
+  form->SetBorderStyle(fbsNone);
+  form->SetBounds(0, 0, 100, 100);
+  auto* a = new TPanel(form);
+  auto* b = new TPanel(form);
+  for (TPanel* p : {a, b}) {
+    p->SetParent(form);
+    p->SetHeight(10);
+  }
+  EXPECT_EQ(form->Controls(0), a);
+  a->BringToFront();
+  EXPECT_EQ(form->Controls(1), a);
+  // Two client-aligned children: the one in front covers the other (both fill the area).
+  a->SetAlign(alClient);
+  b->SetAlign(alClient);
+  EXPECT_EQ(BoxOf(a), (Box{0, 0, 100, 100}));
+  EXPECT_EQ(BoxOf(b), (Box{0, 0, 100, 100}));
   delete form;
 }
 

@@ -1,6 +1,8 @@
 // Forms: creation through the application, show and close events, modal loops, sizes.
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <string>
 #include <vector>
 
@@ -203,6 +205,49 @@ TEST(TForm, PostedAndSentMessagesReachTheDispatch) {
   SendMessage(form->Handle(), WM_CLOSE, 0, 0);
   EXPECT_FALSE(form->Visible());
   delete form;
+}
+
+TEST(TForm, WindowSystemResizeGoesThroughWmSizing) {
+  TApplication app;
+  auto* form = new TMappingForm(&app);
+  form->SetBorderStyle(fbsNone);
+  form->SetBounds(0, 0, 300, 200);
+  int resizes = 0;
+  form->OnResize = [&](TObject*) { ++resizes; };
+  form->Show();
+  form->Widget()->resize(640, 480);  // as a user dragging the border
+  EXPECT_EQ(form->sizing.Width(), 640);
+  EXPECT_EQ(form->Width(), 500);  // the dispatch's adjusted rectangle is taken
+  EXPECT_EQ(form->Height(), 480);
+  EXPECT_EQ(resizes, 1);
+  delete form;
+}
+
+TEST(TForm, OnResizeStaysQuietWhileTheLayoutBuilds) {
+  TApplication app;
+  auto* form = new TForm(&app);
+  int resizes = 0;
+  form->BindHandler("FormResize", TNotifyEvent([&](TObject*) { ++resizes; }));
+  form->LoadLayoutText("F: TForm {\n OnResize = FormResize\n ClientWidth = 500\n Height = 300\n}");
+  EXPECT_EQ(resizes, 0);
+  form->SetWidth(600);
+  EXPECT_EQ(resizes, 1);
+  delete form;
+}
+
+TEST(TApplication, RunShowsTheMainFormUntilTerminate) {
+  TApplication app;
+  TForm* main = nullptr;
+  app.CreateForm(main);
+  bool shown = false;
+  main->OnShow = [&](TObject*) { shown = true; };
+  TTimer timer(&app);
+  timer.SetInterval(10);
+  timer.OnTimer = [&](TObject*) { main->Close(); };  // closing the main form ends Run
+  app.Run();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(app.Terminated());
+  EXPECT_FALSE(main->Visible());
 }
 
 }  // namespace
