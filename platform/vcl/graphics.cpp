@@ -226,9 +226,18 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
   width_ = height_ = 0;
   Reallocate(w, h, format);
   DefaultTable();
+  // Pictures hold few distinct colours: remember the last mapping.
+  TColor last = clNone;
+  uint32_t last_value = 0;
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      SetPixelValue(x, y, ColorToPixelValue(colors[static_cast<size_t>(y) * w + x]));
+    for (int x = 0; x < w; ++x) {
+      TColor c = colors[static_cast<size_t>(y) * w + x];
+      if (c != last) {
+        last = c;
+        last_value = ColorToPixelValue(c);
+      }
+      SetPixelValue(x, y, last_value);
+    }
   Changed();
 }
 
@@ -659,13 +668,23 @@ void TCanvas::StretchDraw(const TRect& r, const TBitmap* g) {
                     g->ColorTable().size() == bitmap_->ColorTable().size() &&
                     std::memcmp(g->ColorTable().data(), bitmap_->ColorTable().data(),
                                 g->ColorTable().size() * sizeof(PALETTEENTRY)) == 0;
+  TColor last = clNone;
+  uint32_t last_value = 0;
   for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, bitmap_->Height()); ++y) {
     int sy = static_cast<int>((static_cast<long long>(y - r.Top) * g->Height()) / r.Height());
     for (int x = std::max(r.Left, 0); x < std::min(r.Right, bitmap_->Width()); ++x) {
       int sx = static_cast<int>((static_cast<long long>(x - r.Left) * g->Width()) / r.Width());
       TColor c = g->PixelColor(sx, sy);
       if (transparent && c == key) continue;
-      bitmap_->SetPixelValue(x, y, same_table ? g->PixelValue(sx, sy) : bitmap_->ColorToPixelValue(c));
+      if (same_table) {
+        bitmap_->SetPixelValue(x, y, g->PixelValue(sx, sy));
+        continue;
+      }
+      if (c != last) {
+        last = c;
+        last_value = bitmap_->ColorToPixelValue(c);
+      }
+      bitmap_->SetPixelValue(x, y, last_value);
     }
   }
   Changed();
