@@ -11,14 +11,12 @@ struct LayoutHandler {
   std::variant<TNotifyEvent, TMouseEvent, TCloseEvent, TCloseQueryEvent, TConstrainedResizeEvent,
                TKeyEvent>
       fn;
-  int line = 0;
 
   // Assigns the handler to `event` when their types agree; throws ELayoutError otherwise.
   template <typename E>
   void AssignTo(E& event) const {
     const E* f = std::get_if<E>(&fn);
-    if (!f) throw ELayoutError("line " + std::to_string(line) + ": handler " + name +
-                               " does not fit the event");
+    if (!f) throw ELayoutError("handler " + name + " does not fit the event");
     event = *f;
   }
 };

@@ -251,9 +251,13 @@ class Builder {
       if (key.text.size() > 2 && key.text.compare(0, 2, "On") == 0 && v.kind == LayoutValue::kIdent) {
         const LayoutHandler* h = form_->FindHandler(v.text);
         if (!h) Fail(key, "no handler " + v.text);
-        LayoutHandler copy = *h;
-        copy.line = key.line;
-        if (!c->SetLayoutEvent(key.text, copy)) Fail(key, "unknown event " + key.text);
+        bool known = false;
+        try {
+          known = c->SetLayoutEvent(key.text, *h);
+        } catch (const ELayoutError& e) {
+          Fail(key, e.what());
+        }
+        if (!known) Fail(key, "unknown event " + key.text);
         return;
       }
       if (!c->SetLayoutProperty(key.text, v))
