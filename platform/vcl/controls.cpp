@@ -355,6 +355,7 @@ void TControl::ApplyPalette() {
   QColor qbg(GetRValue(bg), GetGValue(bg), GetBValue(bg));
   QColor qfg(GetRValue(fg), GetGValue(fg), GetBValue(fg));
   pal.setColor(QPalette::Window, qbg);
+  pal.setColor(widget_->backgroundRole(), qbg);
   pal.setColor(QPalette::WindowText, qfg);
   pal.setColor(QPalette::ButtonText, qfg);
   pal.setColor(QPalette::Text, qfg);

@@ -574,6 +574,13 @@ void TApplication::HandleMessage() {
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
+void TApplication::ModalLoop(const std::function<bool()>& finished) {
+  vclqt::EnsureApplication();
+  LoopScope loop(this);
+  while (!terminated_ && !(finished && finished()))
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 void TApplication::Run() {
   vclqt::EnsureApplication();
   if (main_form_ && !main_form_->Visible()) main_form_->Show();

@@ -188,6 +188,9 @@ class BELMARIN_API TApplication : public TComponent {
   void ProcessMessages();
   // Waits for the next message and dispatches it.
   void HandleMessage();
+  // A modal loop of this module (for dialogs built on other windows): takes messages, with the
+  // message hook, until `finished` answers true or the application terminates. Blocks.
+  void ModalLoop(const std::function<bool()>& finished);
   void Terminate();
   bool Terminated() const { return terminated_; }
   void Minimize();

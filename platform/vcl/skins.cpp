@@ -218,6 +218,7 @@ void TsCheckBox::ApplyPalette() {
   if (!s || !widget_) return;
   QPalette pal = widget_->palette();
   pal.setColor(QPalette::Window, Q(s->panel));
+  pal.setColor(widget_->backgroundRole(), Q(s->panel));
   pal.setColor(QPalette::WindowText, Q(s->panel_text));
   widget_->setPalette(pal);
 }

@@ -222,4 +222,16 @@ TEST(DrawTopView, DisplacedDiscFromUnequalSides) {
   EXPECT_LE(arrow.Right, 72);
 }
 
+TEST(DrawTopView, TinyOrMissingPicturesDrawSafely) {
+  auto store = StoreWithRadii(100, 300);
+  for (int size : {0, 1, 3, 16}) {
+    TopViewFixture f(size);
+    DrawTopView(store.get(), &f.view, f.arrows);
+    TImage* none[NumArrows] = {};
+    DrawTopViewAt(&f.view, true, 20, 20, none);  // no arrow pictures: no arrow
+    DrawTopViewAt(&f.view, true, -30, 30, nullptr);
+  }
+  DrawTopView(nullptr, nullptr, nullptr);
+}
+
 }  // namespace

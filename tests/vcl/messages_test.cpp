@@ -83,6 +83,22 @@ TEST(TApplication, OnMessageSeesKeysOfItsModalLoopAndPostedMessages) {
   delete dialog;
 }
 
+TEST(TApplication, ModalLoopRunsTheHookUntilFinished) {
+  TApplication library;
+  TForm* form = new TForm(&library);
+  int posted = 0;
+  library.OnMessage = [&](TMsg& m, bool&) { posted += m.message == WM_APP + 1; };
+  TTimer timer(&library);
+  timer.SetInterval(2);
+  int ticks = 0;
+  timer.OnTimer = [&](TObject*) {
+    if (++ticks <= 3) PostMessage(form->Handle(), WM_APP + 1, 0, 0);
+  };
+  library.ModalLoop([&] { return posted == 3; });
+  EXPECT_EQ(posted, 3);
+  delete form;
+}
+
 TEST(TTimer, OneMillisecondTimerTicksAtLeast900TimesASecond) {
   TApplication app;
   TTimer timer(&app);
