@@ -21,13 +21,29 @@ namespace vclqt {
 namespace {
 
 // The process's Qt application: every event passes notify once, before Qt propagates it, which is
-// where the message hook of the module whose loop runs sees it.
+// where the message hook of the module whose loop runs sees it. An exception that escapes a
+// handler is shown by the application whose loop runs, and the loop goes on, as each window
+// procedure of the platform does.
 class Application : public QApplication {
  public:
   Application(int& argc, char** argv) : QApplication(argc, argv) {}
   bool notify(QObject* receiver, QEvent* event) override {
-    if (HookMessage(receiver, event)) return true;
-    return QApplication::notify(receiver, event);
+    try {
+      if (HookMessage(receiver, event)) return true;
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+      Show(e);
+    } catch (...) {
+      Show(Exception(""));
+    }
+    return true;
+  }
+
+ private:
+  static void Show(const std::exception& e) {
+    TApplication* app = CurrentLoop();
+    if (!app) app = TApplication::First();
+    if (app) app->ShowException(e);
   }
 };
 

@@ -99,6 +99,25 @@ TEST(TApplication, ModalLoopRunsTheHookUntilFinished) {
   delete form;
 }
 
+TEST(TApplication, AnExceptionFromAHandlerIsShownAndTheLoopGoesOn) {
+  TApplication app;
+  TTimer failing(&app);
+  failing.SetInterval(1);
+  int failures = 0;
+  failing.OnTimer = [&](TObject*) {
+    ++failures;
+    throw Exception("handler failed");
+  };
+  TTimer witness(&app);
+  witness.SetInterval(1);
+  int ticks = 0;
+  witness.OnTimer = [&](TObject*) { ++ticks; };
+  ASSERT_TRUE(testsupport::WaitUntil([&] {
+    app.ProcessMessages();
+    return failures >= 3 && ticks >= 3;
+  }));
+}
+
 TEST(TTimer, OneMillisecondTimerTicksAtLeast900TimesASecond) {
   TApplication app;
   TTimer timer(&app);
