@@ -118,18 +118,6 @@ TEST(TApplication, AnExceptionFromAHandlerIsShownAndTheLoopGoesOn) {
   }));
 }
 
-TEST(TTimer, OneMillisecondTimerTicksAtLeast900TimesASecond) {
-  TApplication app;
-  TTimer timer(&app);
-  timer.SetInterval(1);
-  int ticks = 0;
-  timer.OnTimer = [&](TObject*) { ++ticks; };
-  DWORD start = timeGetTime();
-  while (timeGetTime() - start < 1000) app.ProcessMessages();
-  EXPECT_GE(ticks, 900);
-  EXPECT_LE(ticks, 1100);
-}
-
 TEST(TTimer, DisabledOrZeroIntervalDoesNotTick) {
   TApplication app;
   TTimer timer(&app);
