@@ -15,6 +15,7 @@
 std::atomic<bool> AcquisitionOn{false};
 int32_t ExpectedVectorCnt = -1;
 bool LastVectorModeLive = true;
+unsigned LastSliceIndex = 0;
 int32_t VectorCounts[MaxNumVectors] = {};
 RawSlice CurrentRawSlice{};
 volatile LONG PendingLiveFrames = 0;
@@ -105,6 +106,11 @@ int ReceiveVector(int counter, int /*spare1*/, unsigned slice_code, int /*spare2
     LogError(line);
     return 0;
   }
+
+  // The probe sends the slices of a scan one after another. A slice left incomplete by a counter
+  // gap must not be completed by the next slice's vectors and filed under that slice.
+  if (slice_index != LastSliceIndex) ClearVectorCounts();
+  LastSliceIndex = slice_index;
 
   if (VectorCounts[vector_index]++ == 0) ++g_distinct_vectors;
   if (vector_index == 0) {

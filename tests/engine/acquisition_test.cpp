@@ -235,6 +235,24 @@ TEST(ReceiveVector, ModeChangeClearsCounts) {
   EXPECT_EQ(frame.Samples[30][0], 2);
 }
 
+TEST(ReceiveVector, SliceLeftIncompleteIsNotFinishedByTheNext) {
+  RotationPositions = 24;
+  SetAcquisition(true);
+  VectorFeed feed(0);
+  for (unsigned v = 0; v < 64; ++v) feed.Send(3, v, 30);
+  feed.Skip(7);  // vectors 64..70 of slice 2 are lost
+  for (unsigned v = 71; v < 128; ++v) EXPECT_EQ(feed.Send(3, v, 30), 0);
+  // Slice 3 arrives whole: it alone makes the frame, in slot 3 only.
+  for (unsigned v = 0; v < 127; ++v) EXPECT_EQ(feed.Send(4, v, 40), 0) << v;
+  EXPECT_EQ(feed.Send(4, 127, 40), 1);
+  const std::vector<SliceNotice> notices = DrainQueue();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].Slot, 3);
+  SliceFrame frame;
+  ASSERT_EQ(CopySliceFrame(3, &frame), 1);
+  for (int r = 0; r < 128; ++r) ASSERT_EQ(frame.Samples[r][0], 40) << "row " << r;
+}
+
 TEST(SetAcquisition, SwitchingOnDiscardsQueuedNoticesOnce) {
   SetAcquisition(true);
   VectorFeed feed(0);
