@@ -15,9 +15,9 @@
 std::atomic<bool> AcquisitionOn{false};
 int32_t ExpectedVectorCnt = -1;
 bool LastVectorModeLive = true;
+unsigned LastSliceIndex = 0;
 int32_t VectorCounts[MaxNumVectors] = {};
 RawSlice CurrentRawSlice{};
-SliceFrame OutgoingFrame{};
 volatile LONG PendingLiveFrames = 0;
 
 namespace {
@@ -30,24 +30,23 @@ void ClearVectorCounts() {
   g_distinct_vectors = 0;
 }
 
-// Stores the finished OutgoingFrame in the slot(s) of its slice: slot 0 for a live frame, the
-// 24 / RotationPositions slots of scan slice b otherwise.
-void FanOutFrame(bool live, unsigned slice_index) {
-  if (live) {
-    OutgoingFrame.Header[sfCopy] = 0;
-    OutgoingFrame.Header[sfSlot] = 0;
-    StoreSliceFrame(0, &OutgoingFrame);
-    return;
-  }
+// Widens the finished CurrentRawSlice straight into the write buffer of its first slot (slot 0 for
+// a live frame, slot b x c for scan slice b with c = 24 / RotationPositions), copies it into the
+// further slots of its fan-out, and publishes them in slot order.
+void StoreFinishedSlice(bool live, unsigned slice_index) {
   const int positions = RotationPositions.load(std::memory_order_relaxed);
-  const int copies = positions > 0 ? 24 / positions : 1;
+  const int copies = live ? 1 : (positions > 0 ? 24 / positions : 1);
+  const int first_slot = live ? 0 : static_cast<int>(slice_index) * copies;
+  SliceFrame* first = BuildSliceFrame(SlotWriteBuffer(first_slot), &CurrentRawSlice);
   for (int i = 0; i < copies; ++i) {
-    const int slot = static_cast<int>(slice_index) * copies + i;
-    OutgoingFrame.Header[sfCopy] = i == 0 ? 0 : 1;
+    const int slot = first_slot + i;
+    SliceFrame* frame = SlotWriteBuffer(slot);
+    if (frame != first) std::memcpy(frame, first, sizeof(SliceFrame));
+    frame->Header[sfCopy] = i == 0 ? 0 : 1;
     // A slice beyond the rotation count lands in slot 23; word 7 says so too, so that the
     // detector always finds a slot number 0..23 there.
-    OutgoingFrame.Header[sfSlot] = slot > 23 ? 23 : slot;
-    StoreSliceFrame(slot, &OutgoingFrame);
+    frame->Header[sfSlot] = slot > 23 ? 23 : slot;
+    PublishSlotFrame(slot);
   }
 }
 }  // namespace
@@ -108,6 +107,11 @@ int ReceiveVector(int counter, int /*spare1*/, unsigned slice_code, int /*spare2
     return 0;
   }
 
+  // The probe sends the slices of a scan one after another. A slice left incomplete by a counter
+  // gap must not be completed by the next slice's vectors and filed under that slice.
+  if (slice_index != LastSliceIndex) ClearVectorCounts();
+  LastSliceIndex = slice_index;
+
   if (VectorCounts[vector_index]++ == 0) ++g_distinct_vectors;
   if (vector_index == 0) {
     CurrentRawSlice.FirstTime = timeGetTime();
@@ -124,8 +128,7 @@ int ReceiveVector(int counter, int /*spare1*/, unsigned slice_code, int /*spare2
     InterlockedExchange(&PendingLiveFrames, 0);
     return 1;  // dropped: the user-interface thread is behind
   }
-  BuildSliceFrame(&OutgoingFrame, &CurrentRawSlice);
-  FanOutFrame(live, slice_index);
+  StoreFinishedSlice(live, slice_index);
   return 1;
 }
 

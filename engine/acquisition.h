@@ -12,9 +12,9 @@
 extern std::atomic<bool> AcquisitionOn;     // vectors are accepted only while on; UI thread writes
 extern int32_t ExpectedVectorCnt;           // -1 until the first vector is accepted
 extern bool LastVectorModeLive;             // mode of the previous accepted vector
+extern unsigned LastSliceIndex;             // slice index of the previous vector counted
 extern int32_t VectorCounts[MaxNumVectors]; // arrivals of each vector index since the last clear
 extern RawSlice CurrentRawSlice;            // the frame in progress
-extern SliceFrame OutgoingFrame;            // the frame last built, before its slots get it
 // Live frames queued and not yet copied; changed only by interlocked operations.
 extern volatile LONG PendingLiveFrames;
 

@@ -1,5 +1,7 @@
-// Slot store with a sequence count per slot (a sequence lock whose writer never waits).
+// Slot store: one triple buffer per slot (writer buffer, published buffer, reader buffer).
 #include "engine/acquisition_store.h"
+
+#include <cstring>
 
 #include "engine/acquisition.h"
 #include "engine/slice_queue.h"
@@ -8,50 +10,59 @@
 TAcquisitionStore AcquisitionStore{};
 
 namespace {
-constexpr size_t kFrameWords = sizeof(SliceFrame) / sizeof(uint64_t);
-static_assert(sizeof(SliceFrame) % sizeof(uint64_t) == 0);
+constexpr uint8_t kFresh = 4;
+constexpr uint8_t kIndexMask = 3;
+
+void InitialiseSlot(AcquisitionSlot& slot) {
+  slot.WriterBuffer = 0;
+  slot.Published.store(1, std::memory_order_relaxed);
+  slot.ReaderBuffer = 2;
+}
+
+// The three buffers of a slot start with distinct roles.
+struct SlotIndicesInit {
+  SlotIndicesInit() {
+    for (AcquisitionSlot& slot : AcquisitionStore.Slots) InitialiseSlot(slot);
+  }
+} const g_slot_indices_init;
 }  // namespace
 
-void CopyFrameWords(SliceFrame* destination, const SliceFrame* source) {
-  auto* to = reinterpret_cast<uint64_t*>(destination);
-  auto* from = reinterpret_cast<const uint64_t*>(source);
-  // Main loop: four words per step; relaxed accesses compile to plain moves.
-  size_t i = 0;
-  for (; i + 4 <= kFrameWords; i += 4) {
-    const uint64_t a = __atomic_load_n(from + i, __ATOMIC_RELAXED);
-    const uint64_t b = __atomic_load_n(from + i + 1, __ATOMIC_RELAXED);
-    const uint64_t c = __atomic_load_n(from + i + 2, __ATOMIC_RELAXED);
-    const uint64_t d = __atomic_load_n(from + i + 3, __ATOMIC_RELAXED);
-    __atomic_store_n(to + i, a, __ATOMIC_RELAXED);
-    __atomic_store_n(to + i + 1, b, __ATOMIC_RELAXED);
-    __atomic_store_n(to + i + 2, c, __ATOMIC_RELAXED);
-    __atomic_store_n(to + i + 3, d, __ATOMIC_RELAXED);
+void ResetAcquisitionStore() {
+  for (AcquisitionSlot& slot : AcquisitionStore.Slots) {
+    std::memset(slot.Buffers, 0, sizeof(slot.Buffers));
+    InitialiseSlot(slot);
   }
-  // Remainder.
-  for (; i < kFrameWords; ++i) __atomic_store_n(to + i, __atomic_load_n(from + i, __ATOMIC_RELAXED), __ATOMIC_RELAXED);
+}
+
+SliceFrame* SlotWriteBuffer(int slot) {
+  AcquisitionSlot& target = AcquisitionStore.Slots[slot > 23 ? 23 : slot];
+  return &target.Buffers[target.WriterBuffer];
+}
+
+void PublishSlotFrame(int slot) {
+  const int s = slot > 23 ? 23 : slot;
+  AcquisitionSlot& target = AcquisitionStore.Slots[s];
+  // The buffer published before becomes the next one to write.
+  const uint8_t previous = target.Published.exchange(static_cast<uint8_t>(target.WriterBuffer | kFresh),
+                                                     std::memory_order_acq_rel);
+  target.WriterBuffer = previous & kIndexMask;
+  AppendSliceNotice(s);
 }
 
 void StoreSliceFrame(int slot, const SliceFrame* frame) {
-  const int s = slot > 23 ? 23 : slot;
-  AcquisitionSlot& target = AcquisitionStore.Slots[s];
-  const uint32_t sequence = target.Sequence.load(std::memory_order_relaxed);
-  target.Sequence.store(sequence + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
-  CopyFrameWords(&target.Frame, frame);
-  target.Sequence.store(sequence + 2, std::memory_order_release);
-  AppendSliceNotice(s);
+  SliceFrame* buffer = SlotWriteBuffer(slot);
+  if (buffer != frame) std::memcpy(buffer, frame, sizeof(SliceFrame));
+  PublishSlotFrame(slot);
 }
 
 int CopySliceFrame(unsigned slot, SliceFrame* destination) {
   if (slot > 23) return 0;
-  const AcquisitionSlot& source = AcquisitionStore.Slots[slot];
-  for (;;) {
-    const uint32_t before = source.Sequence.load(std::memory_order_acquire);
-    if (before & 1u) continue;  // the reader is writing this slot right now
-    CopyFrameWords(destination, &source.Frame);
-    std::atomic_thread_fence(std::memory_order_acquire);
-    if (source.Sequence.load(std::memory_order_relaxed) == before) break;
+  AcquisitionSlot& source = AcquisitionStore.Slots[slot];
+  if (source.Published.load(std::memory_order_relaxed) & kFresh) {
+    const uint8_t published = source.Published.exchange(source.ReaderBuffer, std::memory_order_acq_rel);
+    source.ReaderBuffer = published & kIndexMask;
   }
+  std::memcpy(destination, &source.Buffers[source.ReaderBuffer], sizeof(SliceFrame));
   if (destination->Header[sfLive] != 0) InterlockedDecrement(&PendingLiveFrames);
   return 1;
 }

@@ -1,6 +1,8 @@
 // AcquisitionStore: 24 SliceFrame slots written by the reader thread and copied out by the
-// user-interface thread. Live frames all reuse slot 0, so the reader may overwrite a slot while it
-// is being copied; each slot carries a sequence count so that a copy is always one whole frame.
+// user-interface thread. Live frames all reuse slot 0, so the reader may store a slot again while
+// it is being copied. Each slot is therefore a triple buffer: the reader writes a buffer that the
+// copier cannot see and publishes it with one atomic exchange, so a copy is always one whole frame
+// and neither side ever waits for the other.
 #pragma once
 
 #include <atomic>
@@ -9,9 +11,11 @@
 #include "engine/slice_frame.h"
 
 struct AcquisitionSlot {
-  // Odd while the reader writes the frame; the reader never waits for the copier.
-  std::atomic<uint32_t> Sequence;
-  SliceFrame Frame;
+  SliceFrame Buffers[3];
+  // Index of the buffer last published (bits 0-1), and bit 2 set while the copier has not taken it.
+  std::atomic<uint8_t> Published;
+  uint8_t WriterBuffer;  // owned by the producer
+  uint8_t ReaderBuffer;  // owned by the copier: the frame it copies from
 };
 
 struct TAcquisitionStore {
@@ -24,11 +28,15 @@ extern TAcquisitionStore AcquisitionStore;
 // Reader thread (or the simulator's timer); never blocks.
 void StoreSliceFrame(int slot, const SliceFrame* frame);
 
-// Copies the frame of `slot` into `destination`: 1 when copied, 0 for a slot above 23 (nothing
-// copied). A copied live frame lowers PendingLiveFrames by one. User-interface thread; retries
-// (without waiting on a lock) while the reader rewrites the slot.
+// Copies the frame last stored in `slot` into `destination`: 1 when copied, 0 for a slot above 23
+// (nothing copied). A copied live frame lowers PendingLiveFrames by one. User-interface thread;
+// never blocks.
 int CopySliceFrame(unsigned slot, SliceFrame* destination);
 
-// Frame copy in 64-bit words with relaxed atomic accesses, so that a copy racing a rewrite is a
-// defined (if torn) read that the sequence count then rejects.
-void CopyFrameWords(SliceFrame* destination, const SliceFrame* source);
+// The producer's side in two steps, so that a frame can be built in place: the buffer that the
+// next store of `slot` (23 when above 23) fills, and the publication of that buffer with its notice.
+SliceFrame* SlotWriteBuffer(int slot);
+void PublishSlotFrame(int slot);
+
+// Sets every slot back to its empty state. Only while no producer runs (tests).
+void ResetAcquisitionStore();

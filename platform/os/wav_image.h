@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/os/platform_api.h"
+
 struct WavImage {
   uint16_t channels = 0;
   uint32_t samples_per_second = 0;
@@ -14,4 +16,4 @@ struct WavImage {
 
 // Parses a PCM WAV image of `size` bytes. Returns false for anything but uncompressed PCM with
 // 1 or 2 channels of 8 or 16 bits, or when a chunk runs past the end of the image.
-bool ParseWavImage(const void* image, size_t size, WavImage* out);
+BELMARIN_API bool ParseWavImage(const void* image, size_t size, WavImage* out);

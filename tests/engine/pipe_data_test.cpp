@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/acquisition.h"
+#include "engine/acquisition_store.h"
 #include "engine/pipe_reader.h"
 #include "engine/probe_link.h"
 
@@ -58,8 +59,10 @@ TEST(OnPipeData, PassesCounterSliceAndVectorToReceiveVector) {
     completed += OnPipeData(packet.data(), 520);
   }
   EXPECT_EQ(completed, 1);
-  EXPECT_EQ(OutgoingFrame.Header[sfLive], 1);
-  EXPECT_EQ(OutgoingFrame.Samples[77][0], 77);
+  static SliceFrame frame;
+  ASSERT_EQ(CopySliceFrame(0, &frame), 1);
+  EXPECT_EQ(frame.Header[sfLive], 1);
+  EXPECT_EQ(frame.Samples[77][0], 77);
   EXPECT_EQ(ExpectedVectorCnt, (200 + 128) & 0xFF);
 
   // Slice code 3 is scan slice 2.

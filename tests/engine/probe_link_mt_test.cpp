@@ -58,7 +58,9 @@ TEST_F(ProbeSearch, TriesBothIdentifiersInOrder) {
       EmulatedProbe& chosen = c.index == 0 ? *first : *second;
       EXPECT_EQ(chosen.Configuration(), NormalConfiguration.EndpointAddress) << c.what;
     }
-    if (first) EXPECT_EQ(first->OpenHandles(), c.index == 0 ? 1 : 0) << c.what;  // closed when passed over
+    if (first) {
+      EXPECT_EQ(first->OpenHandles(), c.index == 0 ? 1 : 0) << c.what;  // closed when passed over
+    }
     ControlDevice->Close();
   }
 }

@@ -1,0 +1,145 @@
+// Test host: builds the sample form from its compiled-in layout, shows it offscreen, runs its
+// timer and checks the picture it renders to PNG at a few key pixels.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <string>
+
+#include "platform/vcl/forms.h"
+#include "platform/vcl/layout_loader.h"
+#include "platform/vcl/std_controls.h"
+#include "platform/vcl/skins.h"
+#include "platform/vcl/timers.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+class TSampleForm : public TForm {
+ public:
+  explicit TSampleForm(TComponent* owner) : TForm(owner) {
+    BindMethod("FormShow", this, &TSampleForm::FormShow);
+    BindMethod("StartClick", this, &TSampleForm::StartClick);
+    BindMethod("TickerTimer", this, &TSampleForm::TickerTimer);
+    LoadLayout("SampleForm");
+    Progress = Find<TProgressBar>("Progress");
+    Ticker = Find<TTimer>("Ticker");
+    Status = Find<TLabel>("Status");
+  }
+  void FormShow(TObject*) { Ticker->SetEnabled(true); }
+  void StartClick(TObject*) { ++starts; }
+  void TickerTimer(TObject*) {
+    Progress->SetPosition(Progress->Position() + 1);
+    Status->SetCaption("tick " + std::to_string(Progress->Position()));
+    if (Progress->Position() >= Progress->Max()) Ticker->SetEnabled(false);
+  }
+  TProgressBar* Progress;
+  TTimer* Ticker;
+  TLabel* Status;
+  int starts = 0;
+};
+
+QRgb Rgb(TColor c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+TEST(FormHost, SampleFormRendersItsLayout) {
+  TApplication app;
+  app.Initialize();
+  TSampleForm* form = nullptr;
+  app.CreateForm(form);
+  // Component list in layout order, each control before its children.
+  const char* order[] = {"Heading", "Side", "Start", "Residual", "Rotations", "Bottom",
+                         "Progress", "Client", "Marker", "Status", "Ticker"};
+  ASSERT_EQ(form->ComponentCount(), 11);
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(form->Components(i)->Name(), order[i]);
+  EXPECT_EQ(form->Find<TComboBox>("Rotations")->Text(), "12");
+  EXPECT_TRUE(form->Find<TsCheckBox>("Residual")->Checked());
+  form->Find<TButton>("Start")->Click();
+  EXPECT_EQ(form->starts, 1);
+
+  form->Show();
+  ASSERT_TRUE(testsupport::WaitUntil([&] {
+    app.ProcessMessages();
+    return form->Progress->Position() == 10;
+  }));
+  EXPECT_EQ(form->Status->Caption(), "tick 10");
+
+  testsupport::TempDir dir;
+  std::string path = dir.File("sample.png");
+  ASSERT_TRUE(RenderFormToPng(form, path));
+  QImage png(QString::fromStdString(path));
+  ASSERT_EQ(png.width(), 320);
+  ASSERT_EQ(png.height(), 200);
+  auto at = [&](int x, int y) { return png.pixel(x, y) & 0xFFFFFF; };
+  // Alignment: heading 22 high on top, side 100 wide at the right, bottom 30 high, client rest.
+  EXPECT_EQ(at(300, 100), Rgb(RGB(0, 255, 0)) & 0xFFFFFF);  // side panel
+  EXPECT_EQ(at(100, 100), Rgb(clBlue) & 0xFFFFFF);          // client panel
+  // Bottom panel: white inside its 2-pixel bevel; the error-state bar red and full.
+  EXPECT_EQ(at(215, 185), Rgb(clWhite) & 0xFFFFFF);
+  EXPECT_EQ(at(100, 185), Rgb(TProgressBar::StateColor(pbsError)) & 0xFFFFFF);
+  // The picture at (8, 8) of the client panel (which starts below the heading), its frame
+  // colour transparent.
+  EXPECT_EQ(at(8 + 5, 22 + 8 + 5), Rgb(clBlue) & 0xFFFFFF);  // inside: the picture's blue
+  EXPECT_EQ(at(8, 22 + 8), Rgb(clBlue) & 0xFFFFFF);          // frame: the panel shows through
+  QRgb heading_plain = at(200, 5);
+
+  // The skin manager recolours the skinned heading.
+  TsSkinManager skins(form);
+  skins.SetActive(true);
+  ASSERT_TRUE(RenderFormToPng(form, path));
+  QImage skinned(QString::fromStdString(path));
+  EXPECT_EQ(skinned.pixel(200, 5) & 0xFFFFFF, Rgb(TsSkinManager::Current()->panel) & 0xFFFFFF);
+  EXPECT_NE(skinned.pixel(200, 5) & 0xFFFFFF, heading_plain);
+}
+
+TEST(FormHost, LayoutFaultsNameTheirLine) {
+  TApplication app;
+  const struct {
+    const char* text;
+    const char* message;
+  } rows[] = {
+      {"F: TForm {\n  Nonsense = 1\n}", "line 2: unknown property"},
+      {"F: TForm {\n  P: TNoSuchKind {\n  }\n}", "line 2: unknown kind"},
+      {"F: TForm {\n  OnShow = Missing\n}", "line 2: no handler"},
+      {"F: TForm {\n  Caption = \"open\n}", "line 2: text not closed"},
+      {"F: TForm {\n  P: TPanel {\n    Align = alMiddle\n  }\n}", "line 3: unknown value"},
+      {"F: TForm {\n  T: TTimer {\n    L: TLabel {\n    }\n  }\n}", "line 3: L needs a control"},
+      {"F: TForm {\n  I: TImage {\n    Picture = \"none.png\"\n  }\n}", "line 3: Cannot load"},
+      {"F: TForm {\n  A: TPanel {\n  }\n  A: TPanel {\n  }\n}", "line 4: duplicate name"},
+      {"F: TForm {\n", "'}'"},
+  };
+  for (const auto& r : rows) {
+    TForm* form = new TForm(&app);
+    try {
+      form->LoadLayoutText(r.text);
+      ADD_FAILURE() << "no fault for " << r.text;
+    } catch (const ELayoutError& e) {
+      EXPECT_NE(std::string(e.what()).find(r.message), std::string::npos) << e.what();
+    }
+    delete form;
+  }
+}
+
+TEST(FormHost, LayoutStacksAlignedPanelsInLayoutOrder) {
+  TApplication app;
+  TForm* form = new TForm(&app);
+  form->LoadLayoutText(R"(
+    F: TForm {
+      BorderStyle = bsNone
+      ClientWidth = 100
+      ClientHeight = 100
+      B1: TPanel { Align = alBottom Height = 10 }
+      B2: TPanel { Align = alBottom Height = 20 }
+      Hidden: TPanel { Align = alTop Height = 5 Visible = false }
+      T1: TPanel { Align = alTop Height = 7 }
+    })");
+  // The first bottom panel is the bottom-most; a hidden one keeps its place for later.
+  EXPECT_EQ(form->Find<TPanel>("B1")->Top(), 90);
+  EXPECT_EQ(form->Find<TPanel>("B2")->Top(), 70);
+  EXPECT_EQ(form->Find<TPanel>("T1")->Top(), 0);
+  form->Find<TPanel>("Hidden")->Show();
+  EXPECT_EQ(form->Find<TPanel>("Hidden")->Top(), 0);
+  EXPECT_EQ(form->Find<TPanel>("T1")->Top(), 5);
+  delete form;
+}
+
+}  // namespace
