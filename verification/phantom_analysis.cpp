@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/vcl/graphics.h"
+
 uint8_t FrameStore[FrameSlots][FrameSlotBytes];
 int32_t FrameRows = 0;
 int32_t FrameStride = 0;
@@ -69,6 +71,13 @@ const float EdgeKernel[7][7] = {
     {1, 2, 2, 2, 2, 2, 1},
     {1, 1, 1, 1, 1, 1, 1},
 };
+
+int StoreScanFrame(int index, HBITMAP bitmap) {
+  DIBSECTION section;
+  if (GetObject(bitmap, sizeof(section), &section) == 0) return 0;
+  return StoreScanFrameBits(index, static_cast<const uint8_t*>(section.dsBm.bmBits), section.dsBm.bmWidthBytes,
+                            section.dsBm.bmHeight);
+}
 
 int StoreScanFrameBits(int index, const uint8_t* bits, int stride, int rows) {
   if (index < 1 || index > 24 || bits == nullptr) return 0;

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "platform/vcl/vcl_types.h"
+
 constexpr int FrameSlots = 25;            // slot 0 unused, slots 1..24 hold the slice images
 constexpr int FrameMaxStride = 600;       // bytes per row a slot can take
 constexpr int FrameMaxRows = 480;         // rows a slot can take
@@ -58,6 +60,13 @@ extern const float EdgeKernel[7][7];
 // The working image and the binary image of the last AnalyzePhantomSlice.
 extern PhantomMatrix PhantomImageA;
 extern PhantomMatrix PhantomImageB;
+
+// Stores slice image `index` (1..24) from the library's bitmap: the bitmap is queried for its pixel
+// bits, bytes per row and row count, and its rows are copied in memory order (bottom row first).
+// Returns 1 when stored; 0, changing nothing, for an index outside 1..24, a handle the query does
+// not know, a bitmap without pixels, or one larger than a slot. User-interface thread, inside the
+// library's callback, while the bitmap is valid.
+int StoreScanFrame(int index, HBITMAP bitmap);
 
 // Stores the pixel rows of slice image `index` (1..24): `rows` rows of `stride` bytes from `bits`,
 // in memory order. Returns 1 when stored; 0, changing nothing, for an index outside 1..24, null

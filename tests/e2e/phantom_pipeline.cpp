@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "engine/acquisition.h"
 #include "engine/acquisition_store.h"
@@ -18,6 +17,7 @@
 #include "engine/slice_queue.h"
 #include "platform/emulator/emulated_probe.h"
 #include "platform/os/mm_time.h"
+#include "platform/vcl/graphics.h"
 #include "platform/usbkit/emulator_backend.h"
 #include "verification/phantom_analysis.h"
 
@@ -107,11 +107,15 @@ void FinishScan(Detection* detection) {
 
 void AnalyzeSliceImages(const SliceStore& store) {
   ClearFrameStore();
-  std::vector<uint8_t> bits(SliceImageWidth * SliceImageHeight);
+  // As the library hands each slice image to the host: copied into an 8-bit bitmap, scan line r
+  // from image row r, and passed by its handle.
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf8bit);
+  bitmap.SetSize(SliceImageWidth, SliceImageHeight);
   for (int slot = 0; slot < 24; ++slot) {
     for (int r = 0; r < SliceImageHeight; ++r)
-      std::memcpy(&bits[(SliceImageHeight - 1 - r) * SliceImageWidth], store.Slots[slot].Image[r], SliceImageWidth);
-    StoreScanFrameBits(slot + 1, bits.data(), SliceImageWidth, SliceImageHeight);
+      std::memcpy(bitmap.ScanLine(r), store.Slots[slot].Image[r], SliceImageWidth);
+    StoreScanFrame(slot + 1, bitmap.Handle());
   }
   AnalyzeScan();
 }

@@ -38,8 +38,8 @@ std::string ScanDirect(EchoSource& echoes, int depth, Detection* detection);
 // CheckScan and, for a valid scan, the volume sum; fills detection->Valid and VolumeMl.
 void FinishScan(Detection* detection);
 
-// Stores the 24 slice images in the verification frame store, bottom row first as the library's
-// bitmaps hold them, and runs AnalyzeScan.
+// Stores the 24 slice images in the verification frame store through 8-bit bitmaps, as the
+// library delivers them, and runs AnalyzeScan.
 void AnalyzeSliceImages(const SliceStore& store);
 
 // Details of combined slice `slice` (0..5) of the frame store: both walks' distances, the mean

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "platform/vcl/graphics.h"
+
 namespace {
 
 constexpr int W = 512;
@@ -93,6 +95,45 @@ TEST(StoreScanFrame, AcceptsOnlyIndicesAndSizesThatFitASlot) {
       EXPECT_EQ(FrameStride, 13);
       EXPECT_EQ(FrameStore[5][0], 0);
     }
+  }
+}
+
+TEST(StoreScanFrame, CopiesTheBitmapRowsInMemoryOrder) {
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf8bit);
+  bitmap.SetSize(W, H);
+  for (int y = 0; y < H; ++y) bitmap.ScanLine(y)[3] = static_cast<uint8_t>(y);
+  FrameRows = 0;
+  FrameStride = 0;
+  ASSERT_EQ(StoreScanFrame(7, bitmap.Handle()), 1);
+  EXPECT_EQ(FrameStride, W);
+  EXPECT_EQ(FrameRows, H);
+  // The bottom row comes first in memory.
+  EXPECT_EQ(FrameStore[7][3], static_cast<uint8_t>(H - 1));
+  EXPECT_EQ(FrameStore[7][(H - 1) * W + 3], 0);
+}
+
+TEST(StoreScanFrame, RefusesBitmapsItCannotStore) {
+  TBitmap wide;
+  wide.SetPixelFormat(pf8bit);
+  wide.SetSize(640, 100);  // 640 bytes per row: more than a slot's 600
+  TBitmap empty;
+  struct Case {
+    int index;
+    HBITMAP bitmap;
+    const char* what;
+  } cases[] = {
+      {3, wide.Handle(), "rows too long"},
+      {3, empty.Handle(), "no pixels"},
+      {3, 0x7FFF1234u, "unknown handle"},
+      {0, wide.Handle(), "slot 0"},
+  };
+  for (const Case& c : cases) {
+    FrameRows = 11;
+    FrameStride = 13;
+    EXPECT_EQ(StoreScanFrame(c.index, c.bitmap), 0) << c.what;
+    EXPECT_EQ(FrameRows, 11) << c.what;
+    EXPECT_EQ(FrameStride, 13) << c.what;
   }
 }
 
