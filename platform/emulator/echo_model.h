@@ -8,7 +8,8 @@
 // pulse, compensates the depth (tissue keeps its brightness; fluid, which damps less, brightens
 // what lies behind it), adds the receiver's noise and compresses logarithmically to 8 bits.
 // All random values come from hashes of positions and a seed, so the output is a pure function of
-// the request.
+// the request. The scene is sampled on the rays (and at elevation offsets) before the blur, so a
+// feature much smaller than the spacing of neighbouring rays can fall between them.
 #pragma once
 
 #include <cstdint>
