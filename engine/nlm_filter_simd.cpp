@@ -27,15 +27,16 @@ namespace belmarin {
 constexpr int kPad = NlmMaxVectorRadius;              // zero margin around the patch image
 constexpr int kZ = MaxMatrixSide + 3 * kPad;          // side of the zero-padded images
 constexpr int kT = MaxMatrixSide + 16;                // row length of the transposed images
-constexpr int kLanesMax = 8;
+constexpr int kWeightLanesMax = 16;                   // widest vectors of the weight loop
+constexpr int kGroup = 4;                             // offsets that share one pass over the sums
 
 // Static working storage of the vector body; one instance, user-interface thread only.
 struct NlmWorkspace {
   alignas(64) float Padded[kZ * kZ];            // patch image inside a zero margin of kPad
   alignas(64) float WindowT[kZ * kZ];           // window image transposed: [column][row]
-  alignas(64) float IntegralT[kT * kT];         // distance integral transposed: [column][row]
-  alignas(64) float ColumnSum[kT];              // running column sums of the current row
-  alignas(64) float Strip[kLanesMax * kT];      // column sums of one block of rows
+  alignas(64) float IntegralT[kGroup][kT * kT]; // distance integrals transposed: [column][row]
+  alignas(64) float ColumnSum[kGroup][kT];      // running column sums of the last row done
+  alignas(64) float Strip[8 * kT];              // column sums of one strip of rows
   alignas(64) float WeightedSumT[kT * kT];      // the three sums transposed: [x][y]
   alignas(64) float LargestT[kT * kT];
   alignas(64) float WeightSumT[kT * kT];
@@ -70,30 +71,48 @@ void FastExpRowsImpl(float* out, const float* in, int n) {
   for (; i < n; ++i) hn::StoreU(FastExpVec(d1, hn::LoadU(d1, in + i)), d1, out + i);
 }
 
-// Squared differences of padded rows r and r + dy (shifted by dx) added to the running column
-// sums over `width` columns; the sums are also stored in `out`.
-HWY_INLINE void AddSquaredDiffRow(const float* HWY_RESTRICT row, const float* HWY_RESTRICT shifted,
-                                  float* HWY_RESTRICT column_sum, float* HWY_RESTRICT out,
-                                  int width) {
-  const BlockTag d;
-  constexpr int N = static_cast<int>(kBlock);
-  for (int c = 0; c < width; c += N) {
-    const BlockVec diff = hn::Sub(hn::Load(d, row + c), hn::LoadU(d, shifted + c));
-    const BlockVec sum = hn::Add(hn::Load(d, column_sum + c), hn::Mul(diff, diff));
-    hn::Store(sum, d, column_sum + c);
+// One row of the running column sums: sum := prev + (row - shifted)^2 over `width` columns (a
+// multiple of the lanes of d), stored in `out` (and in `also` when given).
+template <class D>
+HWY_INLINE void AddSquaredDiffRow(D d, const float* HWY_RESTRICT row,
+                                  const float* HWY_RESTRICT shifted, const float* prev, float* out,
+                                  float* also, int width) {
+  constexpr int L = static_cast<int>(hn::MaxLanes(d));
+  for (int c = 0; c < width; c += L) {
+    const auto diff = hn::Sub(hn::Load(d, row + c), hn::LoadU(d, shifted + c));
+    const auto sum = hn::Add(hn::Load(d, prev + c), hn::Mul(diff, diff));
     hn::Store(sum, d, out + c);
+    if (also != nullptr) hn::Store(sum, d, also + c);
   }
+}
+
+// Rows r0 .. r0 + kBlock - 1 of the transposed distance integral of offset (dy, dx), carrying on
+// from the column sums of the rows above in `column_sum`.
+template <class D>
+HWY_INLINE void IntegralStrip(D d, NlmWorkspace& w, int r0, int dy, int dx, float* column_sum,
+                              float* integral_t, int width) {
+  constexpr int N = static_cast<int>(kBlock);
+  for (int i = 0; i < N; ++i) {
+    const float* row = w.Padded + (r0 + i + kPad) * kZ + kPad;
+    const float* prev = i == 0 ? column_sum : w.Strip + (i - 1) * kT;
+    AddSquaredDiffRow(d, row, row + dy * kZ + dx, prev, w.Strip + i * kT,
+                      i == N - 1 ? column_sum : nullptr, width);
+  }
+  RunningRowSums(w.Strip, kT, N, width, integral_t + r0, kT);
 }
 
 void NlmWeightSumsImpl(const FloatMatrix* patch, const FloatMatrix* window, int rows, int cols,
                        int P, int S, float k, FloatMatrix* weighted_sum, FloatMatrix* largest,
                        FloatMatrix* weight_sum) {
-  const BlockTag d;
+  // The weights and the column sums take the widest vectors; the transposed row sums take strips
+  // of kBlock rows.
+  const hn::CappedTag<float, kWeightLanesMax> d;
+  using V = hn::Vec<decltype(d)>;
+  constexpr int L = static_cast<int>(hn::MaxLanes(d));
   constexpr int N = static_cast<int>(kBlock);
   NlmWorkspace& w = NlmWork;
-  const int lane_rows = RoundUp(rows, N);           // pixel rows, whole vectors
-  const int int_rows = RoundUp(lane_rows + P, N);   // integral rows the weights read
-  const int int_cols = RoundUp(cols + P, N);        // integral columns the weights read
+  const int lane_rows = RoundUp(rows, L);         // pixel rows, whole vectors
+  const int int_cols = RoundUp(cols + P, L);      // integral columns the weights read
 
   // Patch image inside a zero margin: the shifted image is 0.0 beyond the patch image.
   std::memset(w.Padded, 0, sizeof(w.Padded));
@@ -108,39 +127,56 @@ void NlmWeightSumsImpl(const FloatMatrix* patch, const FloatMatrix* window, int 
   std::memset(w.LargestT, 0, sizeof(w.LargestT));
   std::memset(w.WeightSumT, 0, sizeof(w.WeightSumT));
 
-  const BlockVec kv = hn::Set(d, k);
+  // The offsets in the filter's order: dy outer, dx inner, without (0, 0).
+  int offsets[(2 * NlmMaxVectorRadius + 1) * (2 * NlmMaxVectorRadius + 1)][2];
+  int num_offsets = 0;
   for (int dy = -S; dy <= S; ++dy) {
     for (int dx = -S; dx <= S; ++dx) {
       if (dy == 0 && dx == 0) continue;
+      offsets[num_offsets][0] = dy;
+      offsets[num_offsets][1] = dx;
+      ++num_offsets;
+    }
+  }
 
-      // Distance integral of this offset, transposed.
-      std::memset(w.ColumnSum, 0, sizeof(float) * int_cols);
-      for (int r0 = 0; r0 < int_rows; r0 += N) {
-        for (int i = 0; i < N; ++i) {
-          const float* row = w.Padded + (r0 + i + kPad) * kZ + kPad;
-          AddSquaredDiffRow(row, row + dy * kZ + dx, w.ColumnSum, w.Strip + i * kT, int_cols);
+  const V kv = hn::Set(d, k);
+  // A group of consecutive offsets goes through the pixels together, so that the three sums are
+  // loaded and stored once per group; each pixel still takes the offsets one after another.
+  for (int first = 0; first < num_offsets; first += kGroup) {
+    const int group = std::min(kGroup, num_offsets - first);
+    for (int g = 0; g < group; ++g) std::memset(w.ColumnSum[g], 0, sizeof(float) * int_cols);
+    int next_row = 0;  // integral rows done so far, in strips of N
+    for (int y0 = 0; y0 < lane_rows; y0 += L) {
+      // Integral rows up to y0 + L - 1 + P, the last the weights of this block read.
+      for (; next_row < y0 + L + P; next_row += N) {
+        for (int g = 0; g < group; ++g) {
+          IntegralStrip(d, w, next_row, offsets[first + g][0], offsets[first + g][1],
+                        w.ColumnSum[g], w.IntegralT[g], int_cols);
         }
-        RunningRowSums(w.Strip, kT, N, int_cols, w.IntegralT + r0, kT);
       }
-
-      // Weights: lanes run down the pixel rows y0 .. y0 + N - 1 of column x.
+      // Weights: lanes run down the pixel rows y0 .. y0 + L - 1 of column x.
       for (int x = 0; x < cols; ++x) {
-        const float* at_x = w.IntegralT + x * kT;
-        const float* at_xp = w.IntegralT + (x + P) * kT;
-        const float* win = w.WindowT + (x + S + dx) * kZ + S + dy;
-        float* ws = w.WeightedSumT + x * kT;
-        float* lw = w.LargestT + x * kT;
-        float* wt = w.WeightSumT + x * kT;
-        for (int y0 = 0; y0 < lane_rows; y0 += N) {
-          const BlockVec dist =
-              hn::Sub(hn::Add(hn::LoadU(d, at_xp + y0 + P), hn::Load(d, at_x + y0)),
-                      hn::Add(hn::Load(d, at_xp + y0), hn::LoadU(d, at_x + y0 + P)));
-          const BlockVec weight = FastExpVec(d, hn::Mul(kv, dist));
-          hn::Store(hn::Add(hn::Load(d, ws + y0), hn::Mul(hn::LoadU(d, win + y0), weight)), d,
-                    ws + y0);
-          hn::Store(hn::Max(hn::Load(d, lw + y0), weight), d, lw + y0);
-          hn::Store(hn::Add(hn::Load(d, wt + y0), weight), d, wt + y0);
+        float* ws = w.WeightedSumT + x * kT + y0;
+        float* lw = w.LargestT + x * kT + y0;
+        float* wt = w.WeightSumT + x * kT + y0;
+        V sum = hn::Load(d, ws);
+        V most = hn::Load(d, lw);
+        V total = hn::Load(d, wt);
+        for (int g = 0; g < group; ++g) {
+          const float* at_x = w.IntegralT[g] + x * kT + y0;
+          const float* at_xp = at_x + P * kT;
+          const V dist = hn::Sub(hn::Add(hn::LoadU(d, at_xp + P), hn::Load(d, at_x)),
+                                 hn::Add(hn::Load(d, at_xp), hn::LoadU(d, at_x + P)));
+          const V weight = FastExpVec(d, hn::Mul(kv, dist));
+          const float* win = w.WindowT + (x + S + offsets[first + g][1]) * kZ + S +
+                             offsets[first + g][0] + y0;
+          sum = hn::Add(sum, hn::Mul(hn::LoadU(d, win), weight));
+          most = hn::Max(most, weight);
+          total = hn::Add(total, weight);
         }
+        hn::Store(sum, d, ws);
+        hn::Store(most, d, lw);
+        hn::Store(total, d, wt);
       }
     }
   }
@@ -165,7 +201,8 @@ void SquaredDiffIntegralRowsImpl(FloatMatrix* integral, const FloatMatrix* patch
   const int cols = patch->NumCol;
   const int width = VectorWidth(cols);
   const int vector_width = RoundUp(width, N);
-  std::memset(w.ColumnSum, 0, sizeof(float) * vector_width);
+  float* column_sum = w.ColumnSum[0];
+  std::memset(column_sum, 0, sizeof(float) * vector_width);
   for (int r = 0; r < rows; ++r) {
     // The shifted row, 0.0 beyond the patch image.
     std::memset(w.Row, 0, sizeof(float) * vector_width);
@@ -178,7 +215,8 @@ void SquaredDiffIntegralRowsImpl(FloatMatrix* integral, const FloatMatrix* patch
       }
     }
     // The row's own padding columns beyond `width` only feed meaningless sums.
-    AddSquaredDiffRow(patch->Row(r), w.Row, w.ColumnSum, integral->Row(r), vector_width);
+    AddSquaredDiffRow(BlockTag(), patch->Row(r), w.Row, column_sum, integral->Row(r), column_sum,
+                      vector_width);
   }
   RunningRowSums(integral->Data, MaxMatrixSide, rows, width);
 }
@@ -196,7 +234,7 @@ HWY_EXPORT(FastExpRowsImpl);
 
 bool NlmVectorFits(int rows, int cols, int patch_size, int search_radius) {
   using belmarin::kT;
-  using belmarin::kLanesMax;
+  using belmarin::kWeightLanesMax;
   using belmarin::RoundUp;
   if (rows < 1 || cols < 1 || patch_size < 0 || search_radius < 0) return false;
   if (search_radius > NlmMaxVectorRadius) return false;
@@ -204,8 +242,8 @@ bool NlmVectorFits(int rows, int cols, int patch_size, int search_radius) {
   if (rows + 2 * search_radius > MaxMatrixSide || cols + 2 * search_radius > MaxMatrixSide) {
     return false;
   }
-  return RoundUp(RoundUp(rows, kLanesMax) + patch_size, kLanesMax) <= kT &&
-         RoundUp(cols + patch_size, kLanesMax) <= kT;
+  return RoundUp(RoundUp(rows, kWeightLanesMax) + patch_size, 8) <= kT &&
+         RoundUp(cols + patch_size, kWeightLanesMax) <= kT;
 }
 
 void NlmWeightSums(const FloatMatrix* patch, const FloatMatrix* window, int rows, int cols,
