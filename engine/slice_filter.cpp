@@ -120,14 +120,19 @@ void FilterSlice(int row_step, int col_step, const SliceFrame* source, SliceFram
 
   const DWORD start = timeGetTime();
   NlmFilter(&DenoisedImage, &InputImage, patch_size, search_radius, NlmStrength);
-  const int32_t elapsed = static_cast<int32_t>(timeGetTime() - start);
-  NlmTimeMs = (9 * NlmTimeMs + elapsed) / 10;
+  RecordNlmTime(static_cast<int32_t>(timeGetTime() - start));
 
   MatThreshold(&BrightMask, 0.5f * MatMean(&DenoisedImage), &DenoisedImage);
   SmoothMask(&SmoothedMask, search_radius, search_radius, &BrightMask);
+  StoreFilterResults(&DenoisedImage, &SmoothedMask, source, filtered, mask);
+}
 
-  const int rows = SmoothedMask.NumRow;
-  const int cols = SmoothedMask.NumCol;
+void RecordNlmTime(int32_t elapsed_ms) { NlmTimeMs = (9 * NlmTimeMs + elapsed_ms) / 10; }
+
+void StoreFilterResults(const FloatMatrix* denoised, const FloatMatrix* smoothed,
+                        const SliceFrame* source, SliceFrame* filtered, SliceFrame* mask) {
+  const int rows = smoothed->NumRow;
+  const int cols = smoothed->NumCol;
   const bool eight_bit = source->Header[sfEightBit] != 0;
   const float scale = eight_bit ? 255.0f : 65535.0f;
   const uint16_t marked = eight_bit ? 255 : 65535;
@@ -136,8 +141,8 @@ void FilterSlice(int row_step, int col_step, const SliceFrame* source, SliceFram
   for (int v = 0; v < rows; ++v) {
     for (int k = 0; k < cols; ++k) {
       filtered->Samples[v][k] =
-          static_cast<uint16_t>(static_cast<int32_t>(scale * DenoisedImage.At(v, k)));
-      mask->Samples[v][k] = SmoothedMask.At(v, k) >= 0.5f ? marked : 0;
+          static_cast<uint16_t>(static_cast<int32_t>(scale * denoised->At(v, k)));
+      mask->Samples[v][k] = smoothed->At(v, k) >= 0.5f ? marked : 0;
     }
   }
 }
