@@ -109,20 +109,24 @@ HWY_EXPORT(ConvolveRowsImpl);
 }  // namespace belmarin
 
 void SubVecRows(float* dst, const float* a, const float* b, int rows, int width) {
-  HWY_DYNAMIC_DISPATCH(belmarin::SubVecRowsImpl)(dst, a, b, rows, width);
+  using namespace belmarin;  // the dispatch tables and, without run-time dispatch, the targets
+  HWY_DYNAMIC_DISPATCH(SubVecRowsImpl)(dst, a, b, rows, width);
 }
 
 void MulVecRows(float* dst, const float* a, const float* b, int rows, int width) {
-  HWY_DYNAMIC_DISPATCH(belmarin::MulVecRowsImpl)(dst, a, b, rows, width);
+  using namespace belmarin;  // the dispatch tables and, without run-time dispatch, the targets
+  HWY_DYNAMIC_DISPATCH(MulVecRowsImpl)(dst, a, b, rows, width);
 }
 
 void IntegralRows(float* dst, const float* src, int rows, int width) {
-  HWY_DYNAMIC_DISPATCH(belmarin::IntegralRowsImpl)(dst, src, rows, width);
+  using namespace belmarin;  // the dispatch tables and, without run-time dispatch, the targets
+  HWY_DYNAMIC_DISPATCH(IntegralRowsImpl)(dst, src, rows, width);
 }
 
 void ConvolveRows(float* dst, const float* kernel, int kernel_rows, int kernel_cols,
                   const float* src, int src_rows, int src_cols) {
-  HWY_DYNAMIC_DISPATCH(belmarin::ConvolveRowsImpl)
+  using namespace belmarin;  // the dispatch tables and, without run-time dispatch, the targets
+  HWY_DYNAMIC_DISPATCH(ConvolveRowsImpl)
   (dst, kernel, kernel_rows, kernel_cols, src, src_rows, src_cols);
 }
 #endif  // HWY_ONCE

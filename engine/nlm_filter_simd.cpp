@@ -249,15 +249,18 @@ bool NlmVectorFits(int rows, int cols, int patch_size, int search_radius) {
 void NlmWeightSums(const FloatMatrix* patch, const FloatMatrix* window, int rows, int cols,
                    int patch_size, int search_radius, float k, FloatMatrix* weighted_sum,
                    FloatMatrix* largest, FloatMatrix* weight_sum) {
-  HWY_DYNAMIC_DISPATCH(belmarin::NlmWeightSumsImpl)
+  using namespace belmarin;  // the dispatch tables and, without run-time dispatch, the targets
+  HWY_DYNAMIC_DISPATCH(NlmWeightSumsImpl)
   (patch, window, rows, cols, patch_size, search_radius, k, weighted_sum, largest, weight_sum);
 }
 
 void SquaredDiffIntegralRows(FloatMatrix* integral, const FloatMatrix* patch, int dy, int dx) {
-  HWY_DYNAMIC_DISPATCH(belmarin::SquaredDiffIntegralRowsImpl)(integral, patch, dy, dx);
+  using namespace belmarin;  // the dispatch tables and, without run-time dispatch, the targets
+  HWY_DYNAMIC_DISPATCH(SquaredDiffIntegralRowsImpl)(integral, patch, dy, dx);
 }
 
 void FastExpRows(float* out, const float* in, int n) {
-  HWY_DYNAMIC_DISPATCH(belmarin::FastExpRowsImpl)(out, in, n);
+  using namespace belmarin;  // the dispatch tables and, without run-time dispatch, the targets
+  HWY_DYNAMIC_DISPATCH(FastExpRowsImpl)(out, in, n);
 }
 #endif  // HWY_ONCE
