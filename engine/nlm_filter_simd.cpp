@@ -101,9 +101,40 @@ HWY_INLINE void IntegralStrip(D d, NlmWorkspace& w, int r0, int dy, int dx, floa
   RunningRowSums(w.Strip, kT, N, width, integral_t + r0, kT);
 }
 
-void NlmWeightSumsImpl(const FloatMatrix* patch, const FloatMatrix* window, int rows, int cols,
-                       int P, int S, float k, FloatMatrix* weighted_sum, FloatMatrix* largest,
-                       FloatMatrix* weight_sum) {
+// The weights of `G` consecutive offsets for the pixel rows y0 .. y0 + lanes - 1 of every column,
+// added to the three sums; `first_group` starts the sums at 0 instead of loading them. Each pixel
+// takes the offsets one after another, in the filter's order.
+template <int G, class D>
+HWY_INLINE void WeightBlock(D d, NlmWorkspace& w, const int (*offsets)[2], int group, int y0,
+                            int cols, int P, int S, hn::Vec<D> kv, bool first_group) {
+  using V = hn::Vec<D>;
+  const int count = G > 0 ? G : group;
+  for (int x = 0; x < cols; ++x) {
+    float* ws = w.WeightedSumT + x * kT + y0;
+    float* lw = w.LargestT + x * kT + y0;
+    float* wt = w.WeightSumT + x * kT + y0;
+    V sum = first_group ? hn::Zero(d) : hn::Load(d, ws);
+    V most = first_group ? hn::Zero(d) : hn::Load(d, lw);
+    V total = first_group ? hn::Zero(d) : hn::Load(d, wt);
+    for (int g = 0; g < count; ++g) {
+      const float* at_x = w.IntegralT[g] + x * kT + y0;
+      const float* at_xp = at_x + P * kT;
+      const V dist = hn::Sub(hn::Add(hn::LoadU(d, at_xp + P), hn::Load(d, at_x)),
+                             hn::Add(hn::Load(d, at_xp), hn::LoadU(d, at_x + P)));
+      const V weight = FastExpVec(d, hn::Mul(kv, dist));
+      const float* win = w.WindowT + (x + S + offsets[g][1]) * kZ + S + offsets[g][0] + y0;
+      sum = hn::Add(sum, hn::Mul(hn::LoadU(d, win), weight));
+      most = hn::Max(most, weight);
+      total = hn::Add(total, weight);
+    }
+    hn::Store(sum, d, ws);
+    hn::Store(most, d, lw);
+    hn::Store(total, d, wt);
+  }
+}
+
+void NlmFilterRowsImpl(FloatMatrix* dst, const FloatMatrix* patch, const FloatMatrix* window,
+                       int rows, int cols, int P, int S, float k) {
   // The weights and the column sums take the widest vectors; the transposed row sums take strips
   // of kBlock rows.
   const hn::CappedTag<float, kWeightLanesMax> d;
@@ -123,9 +154,6 @@ void NlmWeightSumsImpl(const FloatMatrix* patch, const FloatMatrix* window, int 
   for (int r = 0; r < window->NumRow; ++r) {
     for (int c = 0; c < window->NumCol; ++c) w.WindowT[c * kZ + r] = window->At(r, c);
   }
-  std::memset(w.WeightedSumT, 0, sizeof(w.WeightedSumT));
-  std::memset(w.LargestT, 0, sizeof(w.LargestT));
-  std::memset(w.WeightSumT, 0, sizeof(w.WeightSumT));
 
   // The offsets in the filter's order: dy outer, dx inner, without (0, 0).
   int offsets[(2 * NlmMaxVectorRadius + 1) * (2 * NlmMaxVectorRadius + 1)][2];
@@ -141,7 +169,7 @@ void NlmWeightSumsImpl(const FloatMatrix* patch, const FloatMatrix* window, int 
 
   const V kv = hn::Set(d, k);
   // A group of consecutive offsets goes through the pixels together, so that the three sums are
-  // loaded and stored once per group; each pixel still takes the offsets one after another.
+  // loaded and stored once per group.
   for (int first = 0; first < num_offsets; first += kGroup) {
     const int group = std::min(kGroup, num_offsets - first);
     for (int g = 0; g < group; ++g) std::memset(w.ColumnSum[g], 0, sizeof(float) * int_cols);
@@ -154,43 +182,35 @@ void NlmWeightSumsImpl(const FloatMatrix* patch, const FloatMatrix* window, int 
                         w.ColumnSum[g], w.IntegralT[g], int_cols);
         }
       }
-      // Weights: lanes run down the pixel rows y0 .. y0 + L - 1 of column x.
-      for (int x = 0; x < cols; ++x) {
-        float* ws = w.WeightedSumT + x * kT + y0;
-        float* lw = w.LargestT + x * kT + y0;
-        float* wt = w.WeightSumT + x * kT + y0;
-        V sum = hn::Load(d, ws);
-        V most = hn::Load(d, lw);
-        V total = hn::Load(d, wt);
-        for (int g = 0; g < group; ++g) {
-          const float* at_x = w.IntegralT[g] + x * kT + y0;
-          const float* at_xp = at_x + P * kT;
-          const V dist = hn::Sub(hn::Add(hn::LoadU(d, at_xp + P), hn::Load(d, at_x)),
-                                 hn::Add(hn::Load(d, at_xp), hn::LoadU(d, at_x + P)));
-          const V weight = FastExpVec(d, hn::Mul(kv, dist));
-          const float* win = w.WindowT + (x + S + offsets[first + g][1]) * kZ + S +
-                             offsets[first + g][0] + y0;
-          sum = hn::Add(sum, hn::Mul(hn::LoadU(d, win), weight));
-          most = hn::Max(most, weight);
-          total = hn::Add(total, weight);
-        }
-        hn::Store(sum, d, ws);
-        hn::Store(most, d, lw);
-        hn::Store(total, d, wt);
+      if (group == kGroup) {
+        WeightBlock<kGroup>(d, w, offsets + first, group, y0, cols, P, S, kv, first == 0);
+      } else {
+        WeightBlock<0>(d, w, offsets + first, group, y0, cols, P, S, kv, first == 0);
       }
     }
   }
 
-  // Back to rows of pixels.
-  MatZeros(weighted_sum, rows, cols);
-  MatZeros(largest, rows, cols);
-  MatZeros(weight_sum, rows, cols);
+  // The pixel itself counts with the largest weight (source x largest added to the weighted sum),
+  // then the weighted mean where the weights add up to more than 1e-8, else 0.0; in the order of
+  // the scalar twin's matrix steps. The window image holds the source at (y + S, x + S).
+  const V limit = hn::Set(d, 1e-8f);
   for (int x = 0; x < cols; ++x) {
-    for (int y = 0; y < rows; ++y) {
-      weighted_sum->At(y, x) = w.WeightedSumT[x * kT + y];
-      largest->At(y, x) = w.LargestT[x * kT + y];
-      weight_sum->At(y, x) = w.WeightSumT[x * kT + y];
+    float* ws = w.WeightedSumT + x * kT;
+    const float* lw = w.LargestT + x * kT;
+    const float* wt = w.WeightSumT + x * kT;
+    const float* pixel = w.WindowT + (x + S) * kZ + S;
+    for (int y0 = 0; y0 < lane_rows; y0 += L) {
+      const V most = hn::Load(d, lw + y0);
+      const V weighted = hn::Add(hn::Load(d, ws + y0), hn::Mul(most, hn::LoadU(d, pixel + y0)));
+      const V total = hn::Add(hn::Load(d, wt + y0), most);
+      const V mean = hn::Div(weighted, total);
+      hn::Store(hn::IfThenElseZero(hn::Gt(hn::Abs(total), limit), mean), d, ws + y0);
     }
+  }
+  MatZeros(dst, rows, cols);
+  for (int y = 0; y < rows; ++y) {
+    float* out = dst->Row(y);
+    for (int x = 0; x < cols; ++x) out[x] = w.WeightedSumT[x * kT + y];
   }
 }
 
@@ -227,7 +247,7 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 namespace belmarin {
-HWY_EXPORT(NlmWeightSumsImpl);
+HWY_EXPORT(NlmFilterRowsImpl);
 HWY_EXPORT(SquaredDiffIntegralRowsImpl);
 HWY_EXPORT(FastExpRowsImpl);
 }  // namespace belmarin
@@ -246,12 +266,11 @@ bool NlmVectorFits(int rows, int cols, int patch_size, int search_radius) {
          RoundUp(cols + patch_size, kWeightLanesMax) <= kT;
 }
 
-void NlmWeightSums(const FloatMatrix* patch, const FloatMatrix* window, int rows, int cols,
-                   int patch_size, int search_radius, float k, FloatMatrix* weighted_sum,
-                   FloatMatrix* largest, FloatMatrix* weight_sum) {
+void NlmFilterRows(FloatMatrix* dst, const FloatMatrix* patch, const FloatMatrix* window, int rows,
+                   int cols, int patch_size, int search_radius, float k) {
   using namespace belmarin;  // the dispatch tables and, without run-time dispatch, the targets
-  HWY_DYNAMIC_DISPATCH(NlmWeightSumsImpl)
-  (patch, window, rows, cols, patch_size, search_radius, k, weighted_sum, largest, weight_sum);
+  HWY_DYNAMIC_DISPATCH(NlmFilterRowsImpl)
+  (dst, patch, window, rows, cols, patch_size, search_radius, k);
 }
 
 void SquaredDiffIntegralRows(FloatMatrix* integral, const FloatMatrix* patch, int dy, int dx) {
