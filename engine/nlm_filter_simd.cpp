@@ -36,7 +36,6 @@ struct NlmWorkspace {
   alignas(64) float WindowT[kZ * kZ];           // window image transposed: [column][row]
   alignas(64) float IntegralT[kGroup][kT * kT]; // distance integrals transposed: [column][row]
   alignas(64) float ColumnSum[kGroup][kT];      // running column sums of the last row done
-  alignas(64) float Strip[8 * kT];              // column sums of one strip of rows
   alignas(64) float WeightedSumT[kT * kT];      // the three sums transposed: [x][y]
   alignas(64) float LargestT[kT * kT];
   alignas(64) float WeightSumT[kT * kT];
@@ -86,19 +85,33 @@ HWY_INLINE void AddSquaredDiffRow(D d, const float* HWY_RESTRICT row,
   }
 }
 
-// Rows r0 .. r0 + kBlock - 1 of the transposed distance integral of offset (dy, dx), carrying on
-// from the column sums of the rows above in `column_sum`.
-template <class D>
-HWY_INLINE void IntegralStrip(D d, NlmWorkspace& w, int r0, int dy, int dx, float* column_sum,
+// Rows r0 .. r0 + kBlock - 1 of the transposed distance integral of offset (dy, dx) over `width`
+// columns (a multiple of kBlock), carrying on from the column sums of the rows above in
+// `column_sum`. Each kBlock x kBlock block of column sums stays in registers: it is summed down,
+// transposed, and summed along the rows with the lanes across the rows.
+HWY_INLINE void IntegralStrip(NlmWorkspace& w, int r0, int dy, int dx, float* column_sum,
                               float* integral_t, int width) {
+  const BlockTag d;
   constexpr int N = static_cast<int>(kBlock);
-  for (int i = 0; i < N; ++i) {
-    const float* row = w.Padded + (r0 + i + kPad) * kZ + kPad;
-    const float* prev = i == 0 ? column_sum : w.Strip + (i - 1) * kT;
-    AddSquaredDiffRow(d, row, row + dy * kZ + dx, prev, w.Strip + i * kT,
-                      i == N - 1 ? column_sum : nullptr, width);
+  const float* first_row = w.Padded + (r0 + kPad) * kZ + kPad;
+  const float* first_shifted = first_row + dy * kZ + dx;
+  BlockVec sum = hn::Zero(d);  // running row sums of rows r0 .. r0 + N - 1
+  for (int c0 = 0; c0 < width; c0 += N) {
+    BlockVec v[N];
+    BlockVec down = hn::Load(d, column_sum + c0);
+    for (int i = 0; i < N; ++i) {
+      const BlockVec diff = hn::Sub(hn::Load(d, first_row + i * kZ + c0),
+                                    hn::LoadU(d, first_shifted + i * kZ + c0));
+      down = hn::Add(down, hn::Mul(diff, diff));
+      v[i] = down;
+    }
+    hn::Store(down, d, column_sum + c0);
+    TransposeBlock(d, v);
+    for (int j = 0; j < N; ++j) {
+      sum = hn::Add(sum, v[j]);
+      hn::Store(sum, d, integral_t + (c0 + j) * kT + r0);
+    }
   }
-  RunningRowSums(w.Strip, kT, N, width, integral_t + r0, kT);
 }
 
 // The weights of `G` consecutive offsets for the pixel rows y0 .. y0 + lanes - 1 of every column,
@@ -143,7 +156,7 @@ void NlmFilterRowsImpl(FloatMatrix* dst, const FloatMatrix* patch, const FloatMa
   constexpr int N = static_cast<int>(kBlock);
   NlmWorkspace& w = NlmWork;
   const int lane_rows = RoundUp(rows, L);         // pixel rows, whole vectors
-  const int int_cols = RoundUp(cols + P, L);      // integral columns the weights read
+  const int int_cols = RoundUp(cols + P, N);      // integral columns the weights read
 
   // Patch image inside a zero margin: the shifted image is 0.0 beyond the patch image.
   std::memset(w.Padded, 0, sizeof(w.Padded));
@@ -178,7 +191,7 @@ void NlmFilterRowsImpl(FloatMatrix* dst, const FloatMatrix* patch, const FloatMa
       // Integral rows up to y0 + L - 1 + P, the last the weights of this block read.
       for (; next_row < y0 + L + P; next_row += N) {
         for (int g = 0; g < group; ++g) {
-          IntegralStrip(d, w, next_row, offsets[first + g][0], offsets[first + g][1],
+          IntegralStrip(w, next_row, offsets[first + g][0], offsets[first + g][1],
                         w.ColumnSum[g], w.IntegralT[g], int_cols);
         }
       }
