@@ -92,10 +92,13 @@ void MatFillBorder(FloatMatrix* dst, int width, float value, const FloatMatrix* 
   const int cols = src->NumCol;
   TakeSize(dst, rows, cols);
   for (int r = 0; r < rows; ++r) {
-    const bool edge_row = r < width || r >= rows - width;
-    for (int c = 0; c < cols; ++c) {
-      if (edge_row || c < width || c >= cols - width) dst->At(r, c) = value;
+    float* row = dst->Row(r);
+    if (r < width || r >= rows - width) {
+      for (int c = 0; c < cols; ++c) row[c] = value;
+      continue;
     }
+    for (int c = 0; c < std::min(width, cols); ++c) row[c] = value;
+    for (int c = std::max(cols - width, 0); c < cols; ++c) row[c] = value;
   }
 }
 

@@ -65,15 +65,33 @@ void IntegralRowsImpl(float* dst, const float* src, int rows, int width) {
 
 void ConvolveRowsImpl(float* HWY_RESTRICT dst, const float* kernel, int kernel_rows,
                       int kernel_cols, const float* src, int src_rows, int src_cols) {
-  const BlockTag d;
-  constexpr int N = static_cast<int>(kBlock);
+  const hn::CappedTag<float, 16> d;
+  using V = hn::Vec<decltype(d)>;
+  constexpr int N = static_cast<int>(hn::MaxLanes(d));
   const int last_j = src_cols - kernel_cols;
   for (int i = 0; i <= src_rows - kernel_rows; ++i) {
     float* out = dst + (i + kernel_rows / 2) * kStride + kernel_cols / 2;
     int j = 0;
-    // Neighbouring placements side by side; each lane sums its kernel in the scalar order.
+    // Neighbouring placements side by side, two vectors at a time so that their chains of
+    // additions overlap; each lane sums its kernel in the scalar order.
+    for (; j + 2 * N - 1 <= last_j; j += 2 * N) {
+      V sum0 = hn::Zero(d);
+      V sum1 = hn::Zero(d);
+      for (int a = 0; a < kernel_rows; ++a) {
+        const float* in = src + (i + a) * kStride + j;
+        const float* k = kernel + a * kStride;
+        for (int b = 0; b < kernel_cols; ++b) {
+          const V kb = hn::Set(d, k[b]);
+          sum0 = hn::Add(sum0, hn::Mul(kb, hn::LoadU(d, in + b)));
+          sum1 = hn::Add(sum1, hn::Mul(kb, hn::LoadU(d, in + b + N)));
+        }
+      }
+      hn::StoreU(sum0, d, out + j);
+      hn::StoreU(sum1, d, out + j + N);
+    }
+    // Whole vectors left.
     for (; j + N - 1 <= last_j; j += N) {
-      BlockVec sum = hn::Zero(d);
+      V sum = hn::Zero(d);
       for (int a = 0; a < kernel_rows; ++a) {
         const float* in = src + (i + a) * kStride + j;
         const float* k = kernel + a * kStride;
