@@ -40,6 +40,8 @@ void WriteHeader(SliceFrame* frame, const SliceFrame* source, int rows, int cols
 const FloatMatrix& DirectionalGainMask() { return GainMask; }
 
 void DecimateFrame(FloatMatrix* dst, const SliceFrame* source, int row_step, int col_step) {
+  row_step = std::max(row_step, 1);
+  col_step = std::max(col_step, 1);
   // The header comes with the frame: keep its sizes within the frame's own storage.
   const int frame_rows = std::clamp(source->Header[sfNumRow], 0, MaxNumVectors);
   const int frame_cols = std::clamp(source->Header[sfNumCol], 0, NumSamples);

@@ -50,45 +50,54 @@ TEST(MatIntegral, OnesGiveRunningCounts) {
 
 TEST(MatIntegral, VectorFormMatchesScalarTwinBitForBit) {
   Random rng(1);
-  ForEachTarget([&](const char* target) {
   for (int rows : kSides) {
     for (int cols : kSides) {
-      SCOPED_TRACE(target);
       FillRandom(&A, rows, cols, &rng);
       MatIntegralScalar(&B, &A);
-      MatIntegral(&C, &A);
       const int width = VectorWidth(cols);
-      ASSERT_EQ(C.NumRow, rows);
-      ASSERT_EQ(C.NumCol, cols);
-      ASSERT_EQ(FirstDifference(B, C, rows, width), "") << rows << " x " << cols;
-      MatIntegral(&A, &A);
-      ASSERT_EQ(FirstDifference(B, A, rows, width), "") << "in place " << rows << " x " << cols;
+      ForEachTarget([&](const char* target) {
+        MatIntegral(&C, &A);
+        ASSERT_EQ(C.NumRow, rows);
+        ASSERT_EQ(C.NumCol, cols);
+        ASSERT_EQ(FirstDifference(B, C, rows, width), "")
+            << target << " " << rows << " x " << cols;
+        MatCopy(&D, &A);
+        std::memcpy(D.Storage, A.Storage, sizeof(float) * rows * MaxMatrixSide);  // padding too
+        MatIntegral(&D, &D);
+        ASSERT_EQ(FirstDifference(B, D, rows, width), "")
+            << target << " in place " << rows << " x " << cols;
+      });
     }
   }
-  });
 }
 
 TEST(MatSubVec, VectorFormsMatchScalarTwinsBitForBit) {
   Random rng(2);
-  ForEachTarget([&](const char* target) {
   for (int rows : kSides) {
     for (int cols : kSides) {
-      SCOPED_TRACE(target);
       FillRandom(&A, rows, cols, &rng);
       FillRandom(&B, rows, cols, &rng);
       const int width = VectorWidth(cols);
-      MatSubVecScalar(&C, &A, &B);
-      MatSubVec(&D, &A, &B);
-      ASSERT_EQ(FirstDifference(C, D, rows, width), "") << "sub " << rows << " x " << cols;
-      MatMulVecScalar(&C, &A, &B);
-      MatMulVec(&D, &A, &B);
-      ASSERT_EQ(FirstDifference(C, D, rows, width), "") << "mul " << rows << " x " << cols;
-      MatMulVecScalar(&C, &A, &A);
-      MatMulVec(&A, &A, &A);  // squares in place
-      ASSERT_EQ(FirstDifference(C, A, rows, width), "") << "square " << rows << " x " << cols;
+      static FloatMatrix difference, product, square;
+      MatSubVecScalar(&difference, &A, &B);
+      MatMulVecScalar(&product, &A, &B);
+      MatMulVecScalar(&square, &A, &A);
+      ForEachTarget([&](const char* target) {
+        MatSubVec(&C, &A, &B);
+        ASSERT_EQ(FirstDifference(difference, C, rows, width), "")
+            << target << " sub " << rows << " x " << cols;
+        MatMulVec(&C, &A, &B);
+        ASSERT_EQ(FirstDifference(product, C, rows, width), "")
+            << target << " mul " << rows << " x " << cols;
+        std::memcpy(D.Storage, A.Storage, sizeof(float) * rows * MaxMatrixSide);
+        D.NumRow = rows;
+        D.NumCol = cols;
+        MatMulVec(&D, &D, &D);  // squares in place
+        ASSERT_EQ(FirstDifference(square, D, rows, width), "")
+            << target << " square " << rows << " x " << cols;
+      });
     }
   }
-  });
 }
 
 TEST(MatSubVec, AllThreeTheSameGivesZero) {
@@ -103,24 +112,24 @@ TEST(MatSubVec, AllThreeTheSameGivesZero) {
 TEST(MatConvolve, VectorFormMatchesScalarTwinAndWritesOnlyInside) {
   Random rng(4);
   const std::vector<std::pair<int, int>> kernels = {{1, 1}, {5, 5}, {2, 3}};
-  ForEachTarget([&](const char* target) {
-    SCOPED_TRACE(target);
-    for (int rows : {1, 5, 6, 17, 131, 160}) {
-      for (int cols : {1, 7, 8, 9, 33, 128, 160}) {
-        for (auto [krows, kcols] : kernels) {
-          FillRandom(&A, rows, cols, &rng);
-          FillRandom(&E, krows, kcols, &rng);
-          // Both destinations start with the same contents: cells the kernel cannot reach keep them.
-          FillRandom(&B, 0, 0, &rng);
-          std::memcpy(C.Storage, B.Storage, sizeof(C.Storage));
-          MatConvolveScalar(&B, &E, &A);
+  for (int rows : {1, 5, 6, 17, 131, 160}) {
+    for (int cols : {1, 7, 8, 9, 33, 128, 160}) {
+      for (auto [krows, kcols] : kernels) {
+        FillRandom(&A, rows, cols, &rng);
+        FillRandom(&E, krows, kcols, &rng);
+        // The destinations start with the same contents: cells the kernel cannot reach keep them.
+        FillRandom(&D, MaxMatrixSide, MaxMatrixSide, &rng);
+        std::memcpy(B.Storage, D.Storage, sizeof(B.Storage));
+        MatConvolveScalar(&B, &E, &A);
+        ForEachTarget([&](const char* target) {
+          std::memcpy(C.Storage, D.Storage, sizeof(C.Storage));
           MatConvolve(&C, &E, &A);
           ASSERT_EQ(FirstDifference(B, C, MaxMatrixSide, MaxMatrixSide), "")
-              << rows << " x " << cols << " kernel " << krows << " x " << kcols;
-        }
+              << target << " " << rows << " x " << cols << " kernel " << krows << " x " << kcols;
+        });
       }
     }
-  });
+  }
 }
 
 TEST(MatConvolve, FiveByFiveWritesRowsAndColumnsTwoTo125) {

@@ -32,10 +32,11 @@ class Random {
   uint32_t state_;
 };
 
-// Fills the whole storage, padding included, with values in [lo, hi) and sets the size.
+// Fills rows 0 .. rows - 1 whole, the padding past cols included, with values in [lo, hi) and
+// sets the size.
 inline void FillRandom(FloatMatrix* m, int rows, int cols, Random* rng, float lo = -1.0f,
                        float hi = 1.0f) {
-  for (float& v : m->Storage) v = rng->Uniform(lo, hi);
+  for (int i = 0; i < rows * MaxMatrixSide; ++i) m->Storage[i] = rng->Uniform(lo, hi);
   m->NumRow = rows;
   m->NumCol = cols;
   m->Data = m->Storage;
