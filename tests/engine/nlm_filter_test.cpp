@@ -47,7 +47,7 @@ TEST(FastExp, ApproximatesTheExponential) {
 }
 
 TEST(FastExp, VectorFormMatchesScalarTwinBitForBit) {
-  std::vector<float> in;
+  std::vector<float> in = {0.0f, -1.0f, -5.0f, -40.0f, -40.000004f, -39.999996f};  // the examples
   for (float a = -45.0f; a <= 2.0f; a += 0.001f) in.push_back(a);
   Random rng(5);
   for (int i = 0; i < 4000; ++i) in.push_back(rng.Uniform(-100.0f, 100.0f));
