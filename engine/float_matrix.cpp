@@ -47,8 +47,13 @@ void MatTranspose(FloatMatrix* m) {
   const int rows = m->NumRow;
   const int cols = m->NumCol;
   TakeSize(&TransposeScratch, cols, rows);
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < cols; ++c) TransposeScratch.At(c, r) = m->At(r, c);
+  // In tiles of 8 x 8, so that the scattered writes stay within a few cache lines.
+  for (int r0 = 0; r0 < rows; r0 += 8) {
+    for (int c0 = 0; c0 < cols; c0 += 8) {
+      for (int r = r0; r < std::min(r0 + 8, rows); ++r) {
+        for (int c = c0; c < std::min(c0 + 8, cols); ++c) TransposeScratch.At(c, r) = m->At(r, c);
+      }
+    }
   }
   MatCopy(m, &TransposeScratch);
 }

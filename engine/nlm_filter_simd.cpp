@@ -25,7 +25,7 @@
 namespace belmarin {
 
 constexpr int kPad = NlmMaxVectorRadius;              // zero margin around the patch image
-constexpr int kZ = MaxMatrixSide + 3 * kPad;          // zero-padded images: margins and strip overshoot
+constexpr int kZ = MaxMatrixSide + 3 * kPad;          // padded images: margins, strip overshoot
 constexpr int kT = MaxMatrixSide + 16;                // row length of the transposed images
 constexpr int kWeightLanesMax = 16;                   // widest vectors of the weight loop
 constexpr int kGroup = 4;                             // offsets that share one pass over the sums

@@ -38,7 +38,8 @@ std::vector<std::vector<float>> GetRows(const FloatMatrix& m) {
 }
 
 // Sides around the vector widths (4, 8, 16) and the sizes in use (128, 136, 138), up to 160.
-const std::vector<int> kSides = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 33, 64, 127, 128, 137, 138, 160};
+const std::vector<int> kSides = {1,  2,  3,  4,  5,   7,   8,   9,   15,
+                                 16, 17, 33, 64, 127, 128, 137, 138, 160};
 
 TEST(MatIntegral, OnesGiveRunningCounts) {
   MatOnes(&A, 3, 3);

@@ -42,7 +42,8 @@ void FillSpeckle(SliceFrame* frame, uint32_t seed) {
       const float ex = (v - 64.0f) / 40.0f;
       const float ey = (s - 300.0f) / 120.0f;
       const float mean = ex * ex + ey * ey < 1.0f ? 8.0f : 90.0f;
-      frame->Samples[v][s] = static_cast<uint16_t>(std::min(mean * rng.Uniform(0.0f, 2.5f), 255.0f));
+      const float echo = std::min(mean * rng.Uniform(0.0f, 2.5f), 255.0f);
+      frame->Samples[v][s] = static_cast<uint16_t>(echo);
     }
   }
 }
