@@ -16,7 +16,7 @@ namespace belmarin {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// The kernels work on at most eight lanes: the transposes below are written for 4 and 8.
+// Blocks of at most eight lanes: the transposes below are written for 4 and 8.
 using BlockTag = hn::CappedTag<float, 8>;
 using BlockVec = hn::Vec<BlockTag>;
 constexpr size_t kBlock = hn::MaxLanes(BlockTag());
