@@ -47,8 +47,13 @@ void MatTranspose(FloatMatrix* m) {
   const int rows = m->NumRow;
   const int cols = m->NumCol;
   TakeSize(&TransposeScratch, cols, rows);
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < cols; ++c) TransposeScratch.At(c, r) = m->At(r, c);
+  // In tiles of 8 x 8, so that the scattered writes stay within a few cache lines.
+  for (int r0 = 0; r0 < rows; r0 += 8) {
+    for (int c0 = 0; c0 < cols; c0 += 8) {
+      for (int r = r0; r < std::min(r0 + 8, rows); ++r) {
+        for (int c = c0; c < std::min(c0 + 8, cols); ++c) TransposeScratch.At(c, r) = m->At(r, c);
+      }
+    }
   }
   MatCopy(m, &TransposeScratch);
 }
@@ -92,10 +97,13 @@ void MatFillBorder(FloatMatrix* dst, int width, float value, const FloatMatrix* 
   const int cols = src->NumCol;
   TakeSize(dst, rows, cols);
   for (int r = 0; r < rows; ++r) {
-    const bool edge_row = r < width || r >= rows - width;
-    for (int c = 0; c < cols; ++c) {
-      if (edge_row || c < width || c >= cols - width) dst->At(r, c) = value;
+    float* row = dst->Row(r);
+    if (r < width || r >= rows - width) {
+      for (int c = 0; c < cols; ++c) row[c] = value;
+      continue;
     }
+    for (int c = 0; c < std::min(width, cols); ++c) row[c] = value;
+    for (int c = std::max(cols - width, 0); c < cols; ++c) row[c] = value;
   }
 }
 

@@ -28,7 +28,9 @@ HWY_INLINE void ElementwiseRows(float* dst, const float* a, const float* b, int 
     const float* y = b + r * kStride;
     int c = 0;
     // Whole vectors.
-    for (; c + N <= width; c += N) hn::Store(op(hn::Load(d, x + c), hn::Load(d, y + c)), d, out + c);
+    for (; c + N <= width; c += N) {
+      hn::Store(op(hn::Load(d, x + c), hn::Load(d, y + c)), d, out + c);
+    }
     // Remainder (width is a multiple of 4, the vectors may be wider).
     const hn::CappedTag<float, 1> d1;
     for (; c < width; ++c) hn::StoreU(op(hn::LoadU(d1, x + c), hn::LoadU(d1, y + c)), d1, out + c);
@@ -63,32 +65,67 @@ void IntegralRowsImpl(float* dst, const float* src, int rows, int width) {
   RunningRowSums(dst, kStride, rows, width);
 }
 
+// The convolution sums of one vector of neighbouring placements (i, j .. j + lanes - 1), each lane
+// summing its kernel in the scalar order.
+template <class D>
+HWY_INLINE hn::Vec<D> ConvolveVector(D d, const float* kernel, int kernel_rows, int kernel_cols,
+                                     const float* src) {
+  hn::Vec<D> sum = hn::Zero(d);
+  for (int a = 0; a < kernel_rows; ++a) {
+    const float* in = src + a * kStride;
+    const float* k = kernel + a * kStride;
+    for (int b = 0; b < kernel_cols; ++b) {
+      sum = hn::Add(sum, hn::Mul(hn::Set(d, k[b]), hn::LoadU(d, in + b)));
+    }
+  }
+  return sum;
+}
+
 void ConvolveRowsImpl(float* HWY_RESTRICT dst, const float* kernel, int kernel_rows,
                       int kernel_cols, const float* src, int src_rows, int src_cols) {
-  const BlockTag d;
-  constexpr int N = static_cast<int>(kBlock);
-  const int last_j = src_cols - kernel_cols;
+  const hn::CappedTag<float, 16> d;
+  const hn::CappedTag<float, 8> d8;
+  const hn::CappedTag<float, 4> d4;
+  using V = hn::Vec<decltype(d)>;
+  constexpr int N = static_cast<int>(hn::MaxLanes(d));
+  constexpr int N8 = static_cast<int>(hn::MaxLanes(d8));
+  constexpr int N4 = static_cast<int>(hn::MaxLanes(d4));
+  const int placements = src_cols - kernel_cols + 1;  // per row
   for (int i = 0; i <= src_rows - kernel_rows; ++i) {
     float* out = dst + (i + kernel_rows / 2) * kStride + kernel_cols / 2;
+    const float* in_row = src + i * kStride;
     int j = 0;
-    // Neighbouring placements side by side; each lane sums its kernel in the scalar order.
-    for (; j + N - 1 <= last_j; j += N) {
-      BlockVec sum = hn::Zero(d);
+    // Two vectors at a time, so that their chains of additions overlap.
+    for (; j + 2 * N <= placements; j += 2 * N) {
+      V sum0 = hn::Zero(d);
+      V sum1 = hn::Zero(d);
       for (int a = 0; a < kernel_rows; ++a) {
-        const float* in = src + (i + a) * kStride + j;
+        const float* in = in_row + a * kStride + j;
         const float* k = kernel + a * kStride;
         for (int b = 0; b < kernel_cols; ++b) {
-          sum = hn::Add(sum, hn::Mul(hn::Set(d, k[b]), hn::LoadU(d, in + b)));
+          const V kb = hn::Set(d, k[b]);
+          sum0 = hn::Add(sum0, hn::Mul(kb, hn::LoadU(d, in + b)));
+          sum1 = hn::Add(sum1, hn::Mul(kb, hn::LoadU(d, in + b + N)));
         }
       }
-      hn::StoreU(sum, d, out + j);
+      hn::StoreU(sum0, d, out + j);
+      hn::StoreU(sum1, d, out + j + N);
     }
-    // Remaining placements of the row.
-    for (; j <= last_j; ++j) {
+    // The rest in narrower vectors, then one at a time.
+    for (; j + N <= placements; j += N) {
+      hn::StoreU(ConvolveVector(d, kernel, kernel_rows, kernel_cols, in_row + j), d, out + j);
+    }
+    for (; j + N8 <= placements; j += N8) {
+      hn::StoreU(ConvolveVector(d8, kernel, kernel_rows, kernel_cols, in_row + j), d8, out + j);
+    }
+    for (; j + N4 <= placements; j += N4) {
+      hn::StoreU(ConvolveVector(d4, kernel, kernel_rows, kernel_cols, in_row + j), d4, out + j);
+    }
+    for (; j < placements; ++j) {
       float sum = 0.0f;
       for (int a = 0; a < kernel_rows; ++a) {
         for (int b = 0; b < kernel_cols; ++b) {
-          sum += kernel[a * kStride + b] * src[(i + a) * kStride + j + b];
+          sum += kernel[a * kStride + b] * in_row[a * kStride + j + b];
         }
       }
       out[j] = sum;
@@ -109,20 +146,24 @@ HWY_EXPORT(ConvolveRowsImpl);
 }  // namespace belmarin
 
 void SubVecRows(float* dst, const float* a, const float* b, int rows, int width) {
-  HWY_DYNAMIC_DISPATCH(belmarin::SubVecRowsImpl)(dst, a, b, rows, width);
+  using namespace belmarin;  // the dispatch tables and, without run-time dispatch, the targets
+  HWY_DYNAMIC_DISPATCH(SubVecRowsImpl)(dst, a, b, rows, width);
 }
 
 void MulVecRows(float* dst, const float* a, const float* b, int rows, int width) {
-  HWY_DYNAMIC_DISPATCH(belmarin::MulVecRowsImpl)(dst, a, b, rows, width);
+  using namespace belmarin;  // the dispatch tables and, without run-time dispatch, the targets
+  HWY_DYNAMIC_DISPATCH(MulVecRowsImpl)(dst, a, b, rows, width);
 }
 
 void IntegralRows(float* dst, const float* src, int rows, int width) {
-  HWY_DYNAMIC_DISPATCH(belmarin::IntegralRowsImpl)(dst, src, rows, width);
+  using namespace belmarin;  // the dispatch tables and, without run-time dispatch, the targets
+  HWY_DYNAMIC_DISPATCH(IntegralRowsImpl)(dst, src, rows, width);
 }
 
 void ConvolveRows(float* dst, const float* kernel, int kernel_rows, int kernel_cols,
                   const float* src, int src_rows, int src_cols) {
-  HWY_DYNAMIC_DISPATCH(belmarin::ConvolveRowsImpl)
+  using namespace belmarin;  // the dispatch tables and, without run-time dispatch, the targets
+  HWY_DYNAMIC_DISPATCH(ConvolveRowsImpl)
   (dst, kernel, kernel_rows, kernel_cols, src, src_rows, src_cols);
 }
 #endif  // HWY_ONCE

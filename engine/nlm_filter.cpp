@@ -107,10 +107,8 @@ void NlmFilter(FloatMatrix* dst, const FloatMatrix* src, int patch_size, int sea
     NlmFilterScalar(dst, src, patch_size, search_radius, h);
     return;
   }
-  MatZeros(dst, rows, cols);
   MatPadSymmetric(&PatchImage, src, patch_size, patch_size);
   MatPadSymmetric(&WindowImage, src, search_radius, search_radius);
-  NlmWeightSums(&PatchImage, &WindowImage, rows, cols, patch_size, search_radius,
-                NlmWeightFactor(h), &WeightedSum, &LargestWeight, &WeightSum);
-  FinishNlm(dst, src);
+  NlmFilterRows(dst, &PatchImage, &WindowImage, rows, cols, patch_size, search_radius,
+                NlmWeightFactor(h));
 }

@@ -16,7 +16,8 @@ void SquaredDiffIntegral(FloatMatrix* integral, const FloatMatrix* patch, int dy
 // window of radius `search_radius` and strength `h`. src must have at least patch_size rows and
 // columns, and src's size plus twice patch_size must stay within MaxMatrixSide. Uses static
 // working matrices: user-interface thread only, not reentrant.
-void NlmFilter(FloatMatrix* dst, const FloatMatrix* src, int patch_size, int search_radius, float h);
+void NlmFilter(FloatMatrix* dst, const FloatMatrix* src, int patch_size, int search_radius,
+               float h);
 
 // Plain scalar twins, written in the order of operations the fast forms reproduce bit for bit.
 float FastExpScalar(float a);

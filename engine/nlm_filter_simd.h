@@ -7,18 +7,18 @@
 // Largest search radius the vector body takes; larger ones run the scalar twin.
 constexpr int NlmMaxVectorRadius = 16;
 
-// Whether NlmWeightSums takes a source of rows x cols with these parameters.
+// Whether NlmFilterRows takes a source of rows x cols with these parameters.
 bool NlmVectorFits(int rows, int cols, int patch_size, int search_radius);
 
-// The offset loop of the filter: for every search offset in order, the patch distances from the
-// integral of the squared differences of `patch` (the source with mirrored margins of patch_size)
-// and its shifted copy, their weights FastExp(k x distance), and the three sums over the
-// offsets: weighted_sum += window pixel x weight, largest := max(largest, weight),
-// weight_sum += weight. `window` is the source with mirrored margins of search_radius. The sums
-// get the source's size rows x cols and start at 0. Uses static working storage.
-void NlmWeightSums(const FloatMatrix* patch, const FloatMatrix* window, int rows, int cols,
-                   int patch_size, int search_radius, float k, FloatMatrix* weighted_sum,
-                   FloatMatrix* largest, FloatMatrix* weight_sum);
+// The filter after its mirrored margins: for every search offset in order, the patch distances
+// from the integral of the squared differences of `patch` (the source with mirrored margins of
+// patch_size) and its shifted copy, their weights FastExp(k x distance), the sums over the offsets
+// of window pixel x weight, of the weights and their largest; then dst (cleared, rows x cols)
+// := the weighted mean with the pixel itself counted with the largest weight, where the weights
+// add up to more than 1e-8. `window` is the source with mirrored margins of search_radius. Uses
+// static working storage.
+void NlmFilterRows(FloatMatrix* dst, const FloatMatrix* patch, const FloatMatrix* window, int rows,
+                   int cols, int patch_size, int search_radius, float k);
 
 // SquaredDiffIntegral's body: integral (already sized as patch) of (patch - shifted patch)^2;
 // columns past the patch's NumCol are meaningless.

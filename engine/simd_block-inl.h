@@ -16,7 +16,7 @@ namespace belmarin {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// The kernels work on at most eight lanes: the transposes below are written for 4 and 8.
+// Blocks of at most eight lanes: the transposes below are written for 4 and 8.
 using BlockTag = hn::CappedTag<float, 8>;
 using BlockVec = hn::Vec<BlockTag>;
 constexpr size_t kBlock = hn::MaxLanes(BlockTag());
@@ -77,15 +77,11 @@ HWY_INLINE void TransposeBlock(D d, hn::Vec<D>* v) {
 #endif
 }
 
-// Running sums along each of `rows` rows (stride floats apart), columns 0..width-1, each row's
-// sum starting at 0 and added left to right. kBlock rows run side by side in the lanes of a
-// transposed block, which hides the latency of each row's serial additions. `data` and the stride
-// keep every block start aligned. When `transposed_out` is given, the sums of rows r go to
-// transposed_out[c * out_stride + r] (aligned for r a multiple of kBlock) and data is not
-// written; otherwise they replace data.
-HWY_INLINE void RunningRowSums(float* HWY_RESTRICT data, size_t stride, int rows, int width,
-                               float* HWY_RESTRICT transposed_out = nullptr,
-                               size_t out_stride = 0) {
+// Running sums along each of `rows` rows (stride floats apart) over columns 0 .. width - 1, in
+// place: each row's sum starts at 0 and adds its elements left to right. kBlock rows run side by
+// side in the lanes of a transposed block, which hides the latency of each row's serial
+// additions. `data` and the stride keep every block start aligned.
+HWY_INLINE void RunningRowSums(float* HWY_RESTRICT data, size_t stride, int rows, int width) {
   const BlockTag d;
   constexpr int N = static_cast<int>(kBlock);
   int r0 = 0;
@@ -102,12 +98,8 @@ HWY_INLINE void RunningRowSums(float* HWY_RESTRICT data, size_t stride, int rows
         sum = hn::Add(sum, v[j]);
         v[j] = sum;
       }
-      if (transposed_out != nullptr) {
-        for (int j = 0; j < N; ++j) hn::Store(v[j], d, transposed_out + (c0 + j) * out_stride + r0);
-      } else {
-        TransposeBlock(d, v);
-        for (int i = 0; i < N; ++i) hn::Store(v[i], d, base + i * stride + c0);
-      }
+      TransposeBlock(d, v);
+      for (int i = 0; i < N; ++i) hn::Store(v[i], d, base + i * stride + c0);
     }
     // Remainder columns: each row carries on from its lane of the running sum.
     if (c0 < width) {
@@ -118,11 +110,7 @@ HWY_INLINE void RunningRowSums(float* HWY_RESTRICT data, size_t stride, int rows
         float* row = base + i * stride;
         for (int c = c0; c < width; ++c) {
           s += row[c];
-          if (transposed_out != nullptr) {
-            transposed_out[c * out_stride + r0 + i] = s;
-          } else {
-            row[c] = s;
-          }
+          row[c] = s;
         }
       }
     }
@@ -133,11 +121,7 @@ HWY_INLINE void RunningRowSums(float* HWY_RESTRICT data, size_t stride, int rows
     float s = 0.0f;
     for (int c = 0; c < width; ++c) {
       s += row[c];
-      if (transposed_out != nullptr) {
-        transposed_out[c * out_stride + r0] = s;
-      } else {
-        row[c] = s;
-      }
+      row[c] = s;
     }
   }
 }

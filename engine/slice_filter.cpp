@@ -40,6 +40,8 @@ void WriteHeader(SliceFrame* frame, const SliceFrame* source, int rows, int cols
 const FloatMatrix& DirectionalGainMask() { return GainMask; }
 
 void DecimateFrame(FloatMatrix* dst, const SliceFrame* source, int row_step, int col_step) {
+  row_step = std::max(row_step, 1);
+  col_step = std::max(col_step, 1);
   // The header comes with the frame: keep its sizes within the frame's own storage.
   const int frame_rows = std::clamp(source->Header[sfNumRow], 0, MaxNumVectors);
   const int frame_cols = std::clamp(source->Header[sfNumCol], 0, NumSamples);
@@ -120,14 +122,19 @@ void FilterSlice(int row_step, int col_step, const SliceFrame* source, SliceFram
 
   const DWORD start = timeGetTime();
   NlmFilter(&DenoisedImage, &InputImage, patch_size, search_radius, NlmStrength);
-  const int32_t elapsed = static_cast<int32_t>(timeGetTime() - start);
-  NlmTimeMs = (9 * NlmTimeMs + elapsed) / 10;
+  RecordNlmTime(static_cast<int32_t>(timeGetTime() - start));
 
   MatThreshold(&BrightMask, 0.5f * MatMean(&DenoisedImage), &DenoisedImage);
   SmoothMask(&SmoothedMask, search_radius, search_radius, &BrightMask);
+  StoreFilterResults(&DenoisedImage, &SmoothedMask, source, filtered, mask);
+}
 
-  const int rows = SmoothedMask.NumRow;
-  const int cols = SmoothedMask.NumCol;
+void RecordNlmTime(int32_t elapsed_ms) { NlmTimeMs = (9 * NlmTimeMs + elapsed_ms) / 10; }
+
+void StoreFilterResults(const FloatMatrix* denoised, const FloatMatrix* smoothed,
+                        const SliceFrame* source, SliceFrame* filtered, SliceFrame* mask) {
+  const int rows = smoothed->NumRow;
+  const int cols = smoothed->NumCol;
   const bool eight_bit = source->Header[sfEightBit] != 0;
   const float scale = eight_bit ? 255.0f : 65535.0f;
   const uint16_t marked = eight_bit ? 255 : 65535;
@@ -136,8 +143,8 @@ void FilterSlice(int row_step, int col_step, const SliceFrame* source, SliceFram
   for (int v = 0; v < rows; ++v) {
     for (int k = 0; k < cols; ++k) {
       filtered->Samples[v][k] =
-          static_cast<uint16_t>(static_cast<int32_t>(scale * DenoisedImage.At(v, k)));
-      mask->Samples[v][k] = SmoothedMask.At(v, k) >= 0.5f ? marked : 0;
+          static_cast<uint16_t>(static_cast<int32_t>(scale * denoised->At(v, k)));
+      mask->Samples[v][k] = smoothed->At(v, k) >= 0.5f ? marked : 0;
     }
   }
 }

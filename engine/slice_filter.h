@@ -43,3 +43,10 @@ void SmoothMask(FloatMatrix* dst, int n, int border, const FloatMatrix* src);
 
 // The cached direction mask (0 x 0 until first needed).
 const FloatMatrix& DirectionalGainMask();
+// Adds one denoising time to the running mean NlmTimeMs: (9 x mean + elapsed) / 10.
+void RecordNlmTime(int32_t elapsed_ms);
+// The two result frames from the denoised image and the smoothed mask, over the mask's size:
+// echo = trunc(scale x denoised), mask = marked where smoothed >= 0.5; scale and marked value
+// 255 for 8-bit frames (header word 5 set), else 65535.
+void StoreFilterResults(const FloatMatrix* denoised, const FloatMatrix* smoothed,
+                        const SliceFrame* source, SliceFrame* filtered, SliceFrame* mask);
