@@ -10,7 +10,10 @@ float SumSliceVolume(float scale, int index, uint8_t /*use_slice_radius*/,
   if (index == 0) RunningVolumeSum = 0.0f;
   for (int k = 0; k < NumRays; ++k) {
     const float a = scale * result->Rays[k].ConvertedSliceRadius;
-    RunningVolumeSum = RunningVolumeSum + a * a * a;
+    // The cube and the addition are carried in extended precision; only the sum is rounded to a
+    // float, once per ray.
+    RunningVolumeSum = static_cast<float>(static_cast<long double>(RunningVolumeSum) +
+                                          static_cast<long double>(a) * a * a);
   }
   // r^3 / 3 x |sin| x dtheta x dphi summed over the rays and planes, with |sin| taken at its mean
   // over the circle (2 / pi) and an overall factor of 1.05. The factors are multiplied in this

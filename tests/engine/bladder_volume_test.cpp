@@ -48,6 +48,35 @@ TEST(SumSliceVolume, ConstantFactorAndPartialSums) {
   EXPECT_FLOAT_EQ(SumSliceVolume(1.0f, 5, 1, result.get()), 2.0f * first);
 }
 
+TEST(SumSliceVolume, EachRayIsRoundedOnceIntoTheSum) {
+  // The cube of a ray and its addition to the sum are not rounded on the way: a float cube (each
+  // product rounded) lands one unit of the last place off for each of these rows.
+  struct Case {
+    float prior_radius;  // ray 0 of the first slot: the sum the case adds to (scale 1)
+    float scale;
+    float radius;        // ray 0 of the second slot
+  } cases[] = {
+      {0.0f, 1.0f, 1.003f},      // a lone cube: 1.00902712, not 1.009027
+      {0.0f, 1.0f, 1.013f},      // rounded down where the float cube rounds up
+      {10.0f, 1.0f, 3.368f},     // added to 1000: 1038.20471, not 1038.20459
+      {10.0f, 0.5f, 6.796f},     // a = 3.398 after the scale
+  };
+  for (const Case& c : cases) {
+    auto prior = ResultWithRadius(0.0f);
+    prior->Rays[0].ConvertedSliceRadius = c.prior_radius;
+    auto added = ResultWithRadius(0.0f);
+    added->Rays[0].ConvertedSliceRadius = c.radius;
+    SumSliceVolume(1.0f, 0, 1, prior.get());
+    const float start = RunningVolumeSum;
+    SumSliceVolume(c.scale, 1, 1, added.get());
+    const float a = c.scale * c.radius;
+    const float expected = static_cast<float>(static_cast<long double>(start) +
+                                              static_cast<long double>(a) * a * a);
+    EXPECT_EQ(RunningVolumeSum, expected) << c.radius;
+    EXPECT_NE(RunningVolumeSum, start + a * a * a) << "the case tells the roundings apart";
+  }
+}
+
 TEST(SumSliceVolume, ZeroRadiiAddNothing) {
   auto zero = ResultWithRadius(0.0f);
   float volume = -1.0f;
