@@ -9,14 +9,15 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+// The drawing works in single precision, pi included.
+constexpr float kPi = 3.14159265358979323846f;
 const TColor kGreen = RGB(0, 255, 0);
 const TColor kPaleYellow = RGB(255, 255, 128);
 const TColor kLightGrey = RGB(192, 192, 192);
 
 // Arrow angle of each picture (image coordinates, y down), ArrowIndex order.
-const double kArrowAngles[NumArrows] = {0,           7 * kPi / 4, 3 * kPi / 2, 5 * kPi / 4,
-                                        kPi,         3 * kPi / 4, kPi / 2,     kPi / 4};
+const float kArrowAngles[NumArrows] = {0,          7 * kPi / 4, 3 * kPi / 2, 5 * kPi / 4,
+                                       kPi,        3 * kPi / 4, kPi / 2,     kPi / 4};
 
 }  // namespace
 
@@ -58,15 +59,15 @@ void AimingOffset(int R, int S, int a0, int a12, int b0, int b12, int* dx, int* 
 }
 
 int DirectionAngle(int dx, int dy) {
-  float d = std::fabs(static_cast<float>(std::atan(dy / (dx + 0.00001))));
-  int deg = static_cast<int>(180 * d / kPi + 0.5);
+  float d = std::fabs(std::atan(static_cast<float>(dy) / (static_cast<float>(dx) + 0.00001f)));
+  int deg = static_cast<int>(180.0f * d / kPi + 0.5f);
   if (dx >= 0 && dy >= 0) return deg;
   if (dx < 0 && dy >= 0) return 180 - deg;
   if (dx < 0 && dy < 0) return 180 + deg;
   return 360 - deg;
 }
 
-int ChooseArrow(int angle, double* placement) {
+int ChooseArrow(int angle, float* placement) {
   int index;
   if (angle < 22 || angle >= 337) index = ArrowR;
   else if (angle <= 66) index = ArrowRD;
@@ -94,7 +95,7 @@ void DrawTopViewAt(TImage* target, bool all_valid, int dx, int dy, TImage* const
   TPoint points[49];
   int sum_x = 0, sum_y = 0;
   for (int k = 0; k < 48; ++k) {
-    float t = static_cast<float>(k * kPi / 24 - kPi);
+    float t = static_cast<float>(k) * kPi / 24.0f - kPi;
     points[k] = TPoint{static_cast<int>(std::cos(t) * S + cx + dx),
                        static_cast<int>(std::sin(t) * S + cy + dy)};
     sum_x += points[k].x;
@@ -124,18 +125,19 @@ void DrawTopViewAt(TImage* target, bool all_valid, int dx, int dy, TImage* const
 
   if (std::abs(dx) < S && std::abs(dy) < S) return;
   if (!arrows || !arrows[ArrowR]) return;
-  double a = 0;
+  float a = 0;
   TImage* arrow = arrows[ChooseArrow(DirectionAngle(dx, dy), &a)];
   if (!arrow) return;
-  const double wr = arrows[ArrowR]->Width(), hr = arrows[ArrowR]->Height();
-  double L = std::min(W * 0.5 - wr * 0.5, H * 0.5 - hr * 0.5);
+  const float wr = static_cast<float>(arrows[ArrowR]->Width());
+  const float hr = static_cast<float>(arrows[ArrowR]->Height());
+  const float L = std::min(W * 0.5f - wr * 0.5f, H * 0.5f - hr * 0.5f);
   auto picture = std::make_unique<TBitmap>();
   picture->Assign(arrow->Picture()->Bitmap());
   if (picture->Empty()) return;
   picture->SetTransparentColor(picture->Canvas()->Pixels(0, 0));
   picture->SetTransparent(true);
-  canvas->Draw(static_cast<int>(std::cos(a) * L * 0.9 + W * 0.5 - wr * 0.5 + 0.5),
-               static_cast<int>(std::sin(a) * L * 0.9 + H * 0.5 - hr * 0.5 + 0.5), picture.get());
+  canvas->Draw(static_cast<int>(std::cos(a) * L * 0.9f + W * 0.5f - wr * 0.5f + 0.5f),
+               static_cast<int>(std::sin(a) * L * 0.9f + H * 0.5f - hr * 0.5f + 0.5f), picture.get());
 }
 
 void DrawTopView(const SliceStore* store, TImage* target, TImage* const arrows[NumArrows]) {

@@ -21,7 +21,7 @@ void AimingOffset(int R, int S, int a0, int a12, int b0, int b12, int* dx, int* 
 // Direction angle in whole degrees (0 right, 90 down) of a displacement.
 int DirectionAngle(int dx, int dy);
 // The arrow for a direction angle (ArrowIndex), and the angle it is placed at in radians.
-int ChooseArrow(int direction_angle, double* placement_angle);
+int ChooseArrow(int direction_angle, float* placement_angle);
 
 // Steps of the top view after the radii: disc (when all_valid), circle and cross, and the arrow,
 // for a displacement (dx, dy). `arrows` in ArrowIndex order; null entries draw no arrow.

@@ -73,8 +73,10 @@ const float EdgeKernel[7][7] = {
 };
 
 int StoreScanFrame(int index, HBITMAP bitmap) {
-  DIBSECTION section;
-  if (GetObject(bitmap, sizeof(section), &section) == 0) return 0;
+  // A handle of another kind answers the query with fewer bytes than a bitmap's description;
+  // the rest of `section` would then be whatever the stack held.
+  DIBSECTION section{};
+  if (GetObject(bitmap, sizeof(section), &section) < static_cast<int>(sizeof(BITMAP))) return 0;
   return StoreScanFrameBits(index, static_cast<const uint8_t*>(section.dsBm.bmBits), section.dsBm.bmWidthBytes,
                             section.dsBm.bmHeight);
 }

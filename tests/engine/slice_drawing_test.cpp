@@ -97,9 +97,9 @@ TEST(ChooseArrow, AnglesPickTheirPictures) {
       {359, ArrowR},
   };
   for (const auto& r : rows) EXPECT_EQ(ChooseArrow(r.angle, nullptr), r.arrow) << r.angle;
-  double a = 0;
+  float a = 0;
   ChooseArrow(336, &a);
-  EXPECT_DOUBLE_EQ(a, 7 * M_PI / 4);
+  EXPECT_FLOAT_EQ(a, 7 * static_cast<float>(M_PI) / 4);
 }
 
 TEST(DirectionAngle, ImageCoordinatesGrowDownwards) {
@@ -129,7 +129,7 @@ TEST(DrawArrowPicture, PicturesPointTheirWay) {
           ++n;
         }
     ASSERT_GT(n, 10) << i;
-    double a = 0;
+    float a = 0;
     ChooseArrow(i == ArrowR ? 0 : 360 - 45 * i, &a);  // the picture's own direction
     EXPECT_GT(sx * std::cos(a) + sy * std::sin(a), 0) << i;  // mass lies towards the tip
   }
@@ -200,6 +200,60 @@ TEST(DrawTopView, ArrowFromADisplacementOfAtLeastS) {
     EXPECT_GE(box.Top, r.top);
     EXPECT_LE(box.Right, r.left + 15);
     EXPECT_LE(box.Bottom, r.top + 15);
+  }
+}
+
+TEST(DrawTopView, ArrowPlacementInSinglePrecision) {
+  // Solid pictures (only the transparent top-left pixel is black), so that the yellow box is the
+  // picture's place. On the axes the sine or cosine of the single-precision angle is a tiny
+  // non-zero value whose sign decides the truncation.
+  const struct {
+    int size, dx, dy, left, top;
+  } rows[] = {
+      {128, 10, 0, 107, 57},    // ImageR
+      {128, 10, 10, 92, 92},    // ImageRD
+      {128, 0, 10, 56, 107},    // ImageD: cos(pi/2) is just below 0
+      {128, -10, 10, 21, 92},   // ImageDL
+      {128, -10, 0, 6, 56},     // ImageL: sin(pi) is just below 0
+      {128, -10, -10, 21, 21},  // ImageLU
+      {128, 0, -10, 57, 6},     // ImageU: cos(3 pi/2) is just above 0
+      {128, 10, -10, 92, 21},   // ImageUR
+      {126, 0, 10, 55, 105},    // the core application's top-view size
+      {126, -10, 0, 6, 55},
+      {126, 0, -10, 56, 6},
+  };
+  for (const auto& r : rows) {
+    TopViewFixture f(r.size);
+    for (TImage* arrow : f.arrows) {
+      TCanvas* c = arrow->Picture()->Bitmap()->Canvas();
+      c->Brush()->SetColor(clYellow);
+      c->FillRect(TRect{0, 0, ArrowPictureSize, ArrowPictureSize});
+      c->SetPixels(0, 0, clBlack);
+    }
+    DrawTopViewAt(&f.view, false, r.dx, r.dy, f.arrows);
+    TRect box;
+    ASSERT_TRUE(f.Bounds(SliceYellowIndex, &box)) << r.size << ": " << r.dx << "," << r.dy;
+    EXPECT_EQ(box.Left, r.left) << r.size << ": " << r.dx << "," << r.dy;
+    EXPECT_EQ(box.Top, r.top) << r.size << ": " << r.dx << "," << r.dy;
+    EXPECT_EQ(box.Width(), ArrowPictureSize) << r.size << ": " << r.dx << "," << r.dy;
+    EXPECT_EQ(box.Height(), ArrowPictureSize) << r.size << ": " << r.dx << "," << r.dy;
+  }
+}
+
+TEST(DrawTopView, DiscPointsInSinglePrecision) {
+  // Point 40 of the disc on a 126 x 126 top view (S = 10): its single-precision angle lies just
+  // above 2 pi / 3, so cos t x S is just below -5 and x truncates to cx + dx - 6 = 57 + dx.
+  const struct {
+    int dx, x, y;
+  } rows[] = {
+      {0, 57, 71},    // disc centred
+      {-20, 37, 71},  // displaced to the left
+      {-38, 19, 71},  // largest displacement
+  };
+  for (const auto& r : rows) {
+    TopViewFixture f(126);
+    DrawTopViewAt(&f.view, true, r.dx, 0, nullptr);
+    EXPECT_EQ(f.At(r.x, r.y), SlicePaleYellowIndex) << r.dx;
   }
 }
 

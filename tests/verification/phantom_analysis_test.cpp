@@ -137,6 +137,25 @@ TEST(StoreScanFrame, RefusesBitmapsItCannotStore) {
   }
 }
 
+TEST(StoreScanFrame, RefusesAHandleThatIsNoBitmap) {
+  TBitmap good;
+  good.SetPixelFormat(pf8bit);
+  good.SetSize(W, H);
+  const PALETTEENTRY entries[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  const HPALETTE palette = CreatePaletteFromEntries(entries, 2);
+  // A stored frame just before, with nothing in between, so that a bitmap's description is what
+  // the stack holds where the palette's query writes its two bytes.
+  const int first = StoreScanFrame(2, good.Handle());
+  FrameRows = 11;
+  FrameStride = 13;
+  const int second = StoreScanFrame(2, palette);  // the query answers, but for a palette
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+  EXPECT_EQ(FrameRows, 11);
+  EXPECT_EQ(FrameStride, 13);
+  DeleteObject(palette);
+}
+
 TEST(StoreScanFrame, ClearingZeroesSlotsButKeepsTheFrameSize) {
   std::vector<uint8_t> bits(W * H, 9);
   for (int i = 1; i <= 24; ++i) ASSERT_EQ(StoreScanFrameBits(i, bits.data(), W, H), 1);
