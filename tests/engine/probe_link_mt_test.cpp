@@ -224,6 +224,12 @@ TEST_F(ProbeFixture, ReaderEndsAtTheFourthConsecutiveError) {
   // Its outstanding reads were collected, and nothing restarts it.
   EXPECT_TRUE(testsupport::WaitUntil([&] { return probe->PendingReads() == 0; }));
   EXPECT_EQ(PipeReader->BufferPool().FreeCount(), 128u);
+  // The ended reader still holds its handle, pool and binding; the next start releases them and
+  // runs a new thread.
+  EXPECT_TRUE(PipeReader->IsOpen());
+  ASSERT_EQ(SetScanState(ssPreScan), 1);
+  EXPECT_TRUE(PipeReader->ThreadRunning());
+  EXPECT_EQ(TakeFrames(1).size(), 1u);
 }
 
 TEST_F(ProbeFixture, DestroyUsbObjectsReleasesTheDevice) {
