@@ -268,6 +268,11 @@ void EmulatedProbe::FailDescriptorReads(bool fail) {
   fail_descriptor_ = fail;
 }
 
+void EmulatedProbe::FailConfigurations(bool fail) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  fail_configuration_ = fail;
+}
+
 DWORD EmulatedProbe::GetDeviceDescriptor(uint64_t generation, UsbDeviceDescriptor* descriptor) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (generation != generation_ || !plugged_) return USBKIT_ERR_DEVICE_GONE;
@@ -314,6 +319,7 @@ DWORD EmulatedProbe::SetConfiguration(uint64_t generation, const UsbConfiguratio
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (generation != generation_ || !plugged_) return USBKIT_ERR_DEVICE_GONE;
+    if (fail_configuration_) return USBKIT_ERR_STALL;
     if (c.ConfigurationIndex != 0 || c.NumberOfInterfaces != 1 || c.InterfaceIndex != 0 || c.AlternateSetting != 0) {
       return USBKIT_ERR_INVALID_PARAMETER;
     }

@@ -107,6 +107,7 @@ class BELMARIN_API EmulatedProbe {
   void FailOpen(DWORD status);                      // opening fails with `status` until USBKIT_OK is set
   void FailVendorRequests(int count, int code = -1);  // requests (of `code`, or any) are stalled
   void FailDescriptorReads(bool fail);              // the device descriptor cannot be read
+  void FailConfigurations(bool fail);               // setting a configuration is refused
   void FailTransfers(int count);                    // IN reads complete with USBKIT_ERR_IO
   void TimeOutWrites(int count);                    // bulk writes report USBKIT_ERR_TIMEOUT at once
   void SkipCounter(int amount);                     // the next packet's counter jumps by `amount`
@@ -208,6 +209,7 @@ class BELMARIN_API EmulatedProbe {
   int fail_request_code_ = -1;
   int fail_transfers_ = 0;
   bool fail_descriptor_ = false;
+  bool fail_configuration_ = false;
   int timeout_writes_ = 0;
   int skip_counter_ = 0;
   int drop_vectors_ = 0;

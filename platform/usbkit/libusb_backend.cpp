@@ -185,8 +185,8 @@ class LibusbHandle : public UsbDeviceHandle {
       return;
     }
     auto* context = new TransferContext{this, buffer, endpoint};
-    libusb_fill_bulk_transfer(transfer, native_->Handle, endpoint, buffer->Buffer(),
-                              static_cast<int>(buffer->NumberOfBytesToTransfer), &LibusbHandle::Completed, context, 0);
+    // The reader thread submits while the user-interface thread may close this handle: native_ is
+    // read only under the lock and while the handle is not closed, since Close drops it.
     std::lock_guard<std::mutex> lock(mutex_);
     if (closed_) {
       delete context;
@@ -194,6 +194,8 @@ class LibusbHandle : public UsbDeviceHandle {
       buffer->Complete(USBKIT_ERR_NOT_OPEN, 0);
       return;
     }
+    libusb_fill_bulk_transfer(transfer, native_->Handle, endpoint, buffer->Buffer(),
+                              static_cast<int>(buffer->NumberOfBytesToTransfer), &LibusbHandle::Completed, context, 0);
     const int result = libusb_submit_transfer(transfer);
     if (result != 0) {
       delete context;
@@ -254,10 +256,11 @@ class LibusbHandle : public UsbDeviceHandle {
     LibusbHandle* owner = context->Owner;
     context->Buffer->Complete(TranslateTransferStatus(transfer->status), static_cast<DWORD>(transfer->actual_length));
     {
+      // Notified under the lock: once Close sees no transfer in flight, the handle may be destroyed.
       std::lock_guard<std::mutex> lock(owner->mutex_);
       owner->in_flight_.erase(transfer);
+      owner->drained_.notify_all();
     }
-    owner->drained_.notify_all();
     delete context;
     libusb_free_transfer(transfer);
   }

@@ -65,20 +65,33 @@ TEST_F(ProbeSearch, TriesBothIdentifiersInOrder) {
   }
 }
 
-TEST_F(ProbeSearch, OtherDeviceIsOpenedButNotConfigured) {
-  EmulatedProbeConfig config;
-  config.VendorId = 0x1234;
-  config.ProductId = 0x5678;
-  Attach(config);
-  ASSERT_EQ(FindProbe(), 1);
-  EXPECT_EQ(ProbeInterfaceIndex, -1);
-  EXPECT_EQ(probe->Configuration(), 0);
-  // Requests reach it; the reader and uploads refuse.
-  uint8_t status[8];
-  EXPECT_EQ(SendVendorRequest(ProbeToHost, 0, status, 8), 1);
-  EXPECT_EQ(StartReader(), 0);
-  EXPECT_EQ(UploadBulk(status, sizeof(status), 100), 0);
-  EXPECT_TRUE(probe->Uploads().empty());
+TEST_F(ProbeSearch, UnconfiguredDeviceIsFoundButTakesNoReaderOrUpload) {
+  struct Case {
+    const char* what;
+    uint16_t vendor, product;
+    bool configuration_refused;
+  } cases[] = {
+      {"another device", 0x1234, 0x5678, false},
+      {"the probe, refusing its configuration", ProbeIdentifier, 0x5678, true},
+  };
+  for (const Case& c : cases) {
+    EmulatedProbeConfig config;
+    config.VendorId = c.vendor;
+    config.ProductId = c.product;
+    Attach(config);
+    probe->FailConfigurations(c.configuration_refused);
+    ASSERT_EQ(FindProbe(), 1) << c.what;
+    EXPECT_TRUE(ControlDevice->IsOpen()) << c.what;
+    EXPECT_EQ(ProbeInterfaceIndex, -1) << c.what;
+    EXPECT_EQ(probe->Configuration(), 0) << c.what;
+    // Requests reach it; the reader and uploads refuse.
+    uint8_t status[8];
+    EXPECT_EQ(SendVendorRequest(ProbeToHost, 0, status, 8), 1) << c.what;
+    EXPECT_EQ(StartReader(), 0) << c.what;
+    EXPECT_EQ(UploadBulk(status, sizeof(status), 100), 0) << c.what;
+    EXPECT_TRUE(probe->Uploads().empty()) << c.what;
+    TearDown();
+  }
 }
 
 TEST_F(ProbeSearch, ProductIdentifierAloneMarksTheProbe) {
@@ -224,6 +237,12 @@ TEST_F(ProbeFixture, ReaderEndsAtTheFourthConsecutiveError) {
   // Its outstanding reads were collected, and nothing restarts it.
   EXPECT_TRUE(testsupport::WaitUntil([&] { return probe->PendingReads() == 0; }));
   EXPECT_EQ(PipeReader->BufferPool().FreeCount(), 128u);
+  // The ended reader still holds its handle, pool and binding; the next start releases them and
+  // runs a new thread.
+  EXPECT_TRUE(PipeReader->IsOpen());
+  ASSERT_EQ(SetScanState(ssPreScan), 1);
+  EXPECT_TRUE(PipeReader->ThreadRunning());
+  EXPECT_EQ(TakeFrames(1).size(), 1u);
 }
 
 TEST_F(ProbeFixture, DestroyUsbObjectsReleasesTheDevice) {
