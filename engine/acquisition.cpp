@@ -68,7 +68,9 @@ SliceFrame* BuildSliceFrame(SliceFrame* destination, const RawSlice* source) {
 
 int ReceiveVector(int counter, int /*spare1*/, unsigned slice_code, int /*spare2*/, unsigned vector_index,
                   const uint8_t* data) {
-  if (!AcquisitionOn.load(std::memory_order_relaxed)) return 0;
+  // Acquire: pairs with the release in SetAcquisition, so that a vector accepted after switching on
+  // sees the emptied ring and the reset live-frame count.
+  if (!AcquisitionOn.load(std::memory_order_acquire)) return 0;
 
   if (ExpectedVectorCnt == -1) {
     timeBeginPeriod(1);
