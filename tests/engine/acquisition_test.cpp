@@ -296,6 +296,19 @@ TEST(SliceQueue, IndicesWrapAround) {
   EXPECT_EQ(SliceQueue.WriteIndex.load(), 300 % 256);
 }
 
+TEST(StoreSliceFrame, SlotAbove23IsStoredAndNoticedAs23) {
+  static SliceFrame frame;
+  frame.Header[sfSlot] = 30;
+  frame.Samples[64][100] = 777;
+  StoreSliceFrame(30, &frame);
+  const std::vector<SliceNotice> notices = DrainQueue();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].Slot, 23);
+  static SliceFrame copy;
+  ASSERT_EQ(CopySliceFrame(23, &copy), 1);
+  EXPECT_EQ(std::memcmp(&copy, &frame, sizeof(frame)), 0);  // the whole frame, word 7 as the caller set it
+}
+
 TEST(CopySliceFrame, RefusesSlotAbove23) {
   SliceFrame frame;
   frame.Header[0] = 1234;
