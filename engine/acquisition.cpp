@@ -14,7 +14,7 @@
 
 std::atomic<bool> AcquisitionOn{false};
 int32_t ExpectedVectorCnt = -1;
-bool LastVectorModeLive = true;
+bool LastVectorMode = true;
 unsigned LastSliceIndex = 0;
 int32_t VectorCounts[MaxNumVectors] = {};
 RawSlice CurrentRawSlice{};
@@ -68,21 +68,23 @@ SliceFrame* BuildSliceFrame(SliceFrame* destination, const RawSlice* source) {
 
 int ReceiveVector(int counter, int /*spare1*/, unsigned slice_code, int /*spare2*/, unsigned vector_index,
                   const uint8_t* data) {
-  if (!AcquisitionOn.load(std::memory_order_relaxed)) return 0;
+  // Acquire: pairs with the release in SetAcquisition, so that a vector accepted after switching on
+  // sees the emptied ring and the reset live-frame count.
+  if (!AcquisitionOn.load(std::memory_order_acquire)) return 0;
 
   if (ExpectedVectorCnt == -1) {
     timeBeginPeriod(1);
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
     ExpectedVectorCnt = counter;
-    LastVectorModeLive = true;
+    LastVectorMode = true;
     ClearVectorCounts();
   }
 
   const bool live = slice_code == 0;
   const unsigned slice_index = live ? 0 : slice_code - 1;
   if (!live) InterlockedExchange(&PendingLiveFrames, 0);
-  if (live != LastVectorModeLive) ClearVectorCounts();
-  LastVectorModeLive = live;
+  if (live != LastVectorMode) ClearVectorCounts();
+  LastVectorMode = live;
 
   if (data == nullptr) return 0;
 

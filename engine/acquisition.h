@@ -11,7 +11,7 @@
 // Acquisition state, one static instance. Written by the reader thread unless said otherwise.
 extern std::atomic<bool> AcquisitionOn;     // vectors are accepted only while on; UI thread writes
 extern int32_t ExpectedVectorCnt;           // -1 until the first vector is accepted
-extern bool LastVectorModeLive;             // mode of the previous accepted vector
+extern bool LastVectorMode;                 // mode of the previous accepted vector (true: live)
 extern unsigned LastSliceIndex;             // slice index of the previous vector counted
 extern int32_t VectorCounts[MaxNumVectors]; // arrivals of each vector index since the last clear
 extern RawSlice CurrentRawSlice;            // the frame in progress

@@ -15,6 +15,7 @@
 #include "engine/slice_queue.h"
 #include "platform/os/mm_time.h"
 #include "platform/os/priority.h"
+#include "platform/os/wav_image.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ std::vector<std::string> LoggedLines() {
   for (int i = 0; i < LogRing.NextLine; ++i) lines.emplace_back(LogRing.Lines[i]);
   return lines;
 }
+
+int WaitingNotices() { return static_cast<uint8_t>(SliceQueue.WriteIndex.load() - SliceQueue.ReadIndex.load()); }
 
 std::vector<SliceNotice> DrainQueue() {
   std::vector<SliceNotice> notices;
@@ -195,6 +198,7 @@ TEST(ReceiveVector, ScanSliceFansOutOverSlots) {
       EXPECT_EQ(frame.Header[sfSlot], c.slots[i]);
       EXPECT_EQ(frame.Samples[127][511], c.slice_code);
     }
+    EXPECT_EQ(PendingLiveFrames, 0);  // copying scan frames leaves the live-frame count alone
   }
 }
 
@@ -215,11 +219,17 @@ TEST(ReceiveVector, SliceBeyondRotationCountLandsInSlot23) {
 TEST(ReceiveVector, OutOfRangeIndicesAreLoggedAndIgnored) {
   SetAcquisition(true);
   VectorFeed feed(0);
-  EXPECT_EQ(feed.Send(25, 0, 0), 0);   // slice index 24
-  EXPECT_EQ(feed.Send(0, 200, 0), 0);  // vector index 200
-  EXPECT_EQ(LoggedLines(), (std::vector<std::string>{"SliceIndex(24) >= MaxNumSlices(24)",
-                                                     "VectorIndex(200) >= MaxNumVectors(128)"}));
-  EXPECT_EQ(ExpectedVectorCnt, 2);  // the counter still advanced
+  int completed = 0;
+  for (unsigned v = 0; v < 128; ++v) completed += feed.Send(25, v, 0);  // a whole slice of index 24
+  EXPECT_EQ(feed.Send(0, 200, 0), 0);                                    // vector index 200
+  EXPECT_EQ(completed, 0);
+  EXPECT_TRUE(DrainQueue().empty());
+  const std::vector<std::string> lines = LoggedLines();
+  ASSERT_EQ(lines.size(), 129u);
+  EXPECT_EQ(lines.front(), "SliceIndex(24) >= MaxNumSlices(24)");
+  EXPECT_EQ(lines[127], "SliceIndex(24) >= MaxNumSlices(24)");
+  EXPECT_EQ(lines.back(), "VectorIndex(200) >= MaxNumVectors(128)");
+  EXPECT_EQ(ExpectedVectorCnt, 129);  // the counter still advanced
 }
 
 TEST(ReceiveVector, ModeChangeClearsCounts) {
@@ -260,8 +270,10 @@ TEST(SetAcquisition, SwitchingOnDiscardsQueuedNoticesOnce) {
   feed.SendFrame(0, 2);
   SetAcquisition(true);  // already on: nothing discarded
   EXPECT_EQ(PendingLiveFrames, 2);
+  EXPECT_EQ(WaitingNotices(), 2);
   SetAcquisition(false);  // off: ring and count left alone
   EXPECT_EQ(PendingLiveFrames, 2);
+  EXPECT_EQ(WaitingNotices(), 2);
   SetAcquisition(true);
   EXPECT_EQ(PendingLiveFrames, 0);
   EXPECT_TRUE(DrainQueue().empty());
@@ -282,6 +294,19 @@ TEST(SliceQueue, IndicesWrapAround) {
     EXPECT_EQ(notice.Slot, i % 24);
   }
   EXPECT_EQ(SliceQueue.WriteIndex.load(), 300 % 256);
+}
+
+TEST(StoreSliceFrame, SlotAbove23IsStoredAndNoticedAs23) {
+  static SliceFrame frame;
+  frame.Header[sfSlot] = 30;
+  frame.Samples[64][100] = 777;
+  StoreSliceFrame(30, &frame);
+  const std::vector<SliceNotice> notices = DrainQueue();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].Slot, 23);
+  static SliceFrame copy;
+  ASSERT_EQ(CopySliceFrame(23, &copy), 1);
+  EXPECT_EQ(std::memcmp(&copy, &frame, sizeof(frame)), 0);  // the whole frame, word 7 as the caller set it
 }
 
 TEST(CopySliceFrame, RefusesSlotAbove23) {
@@ -328,6 +353,12 @@ TEST(GetBeepSound, IsTheFixedWavLayout) {
   EXPECT_EQ(le32(40), 80764u);
   EXPECT_EQ(std::memcmp(bytes + 44 + 80764, "LIST", 4), 0);
   EXPECT_EQ(le32(48 + 80764), 40u);  // a 48-byte chunk in all
+  // The platform's in-memory player takes it whole.
+  WavImage wav;
+  ASSERT_TRUE(ParseWavImage(sound, size, &wav));
+  EXPECT_EQ(wav.channels, 2);
+  EXPECT_EQ(wav.data, bytes + 44);
+  EXPECT_EQ(wav.data_bytes, 80764u);
   // Fades in from silence and out to silence.
   EXPECT_EQ(le16(44), 0);
   EXPECT_EQ(le16(44 + 80764 - 2), 0);
