@@ -127,6 +127,8 @@ TEST(NlmFilter, VectorFormMatchesScalarTwinOnOtherSizes) {
       {21, 150, 5, 4, 0.6f},   // the most columns
       {31, 7, 3, 1, 0.6f},     // small window
       {9, 40, 1, 6, 0.6f},     // search radius beyond the patch size
+      {12, 12, 0, 2, 0.6f},    // empty patches: every distance 0
+      {12, 12, 5, 0, 0.6f},    // no offsets: 0.0 everywhere, not the sums the row above left
   };
   uint32_t seed = 8;
   for (const NlmCase& c : cases) ExpectVectorMatchesScalar(c, seed++);
