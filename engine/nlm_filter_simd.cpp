@@ -180,6 +180,13 @@ void NlmFilterRowsImpl(FloatMatrix* dst, const FloatMatrix* patch, const FloatMa
     }
   }
 
+  if (num_offsets == 0) {
+    // No weights at all: the sums start and stay at 0.0, as the groups below would start them.
+    std::memset(w.WeightedSumT, 0, sizeof(w.WeightedSumT));
+    std::memset(w.LargestT, 0, sizeof(w.LargestT));
+    std::memset(w.WeightSumT, 0, sizeof(w.WeightSumT));
+  }
+
   const V kv = hn::Set(d, k);
   // A group of consecutive offsets goes through the pixels together, so that the three sums are
   // loaded and stored once per group.

@@ -95,11 +95,12 @@ TEST(SquaredDiffIntegral, VectorFormMatchesScalarTwinBitForBit) {
 struct NlmCase {
   int rows, cols, patch, radius;
   float h;
+  float top = 1.0f;  // source values lie in [0, top)
 };
 
 void ExpectVectorMatchesScalar(const NlmCase& c, uint32_t seed) {
   Random rng(seed);
-  FillRandom(&Source, c.rows, c.cols, &rng, 0.0f, 1.0f);
+  FillRandom(&Source, c.rows, c.cols, &rng, 0.0f, c.top);
   NlmFilterScalar(&Expected, &Source, c.patch, c.radius, c.h);
   ForEachTarget([&](const char* target) {
     // The one-lane fallback is slow under the sanitizers; the small cases cover its code.
@@ -127,6 +128,9 @@ TEST(NlmFilter, VectorFormMatchesScalarTwinOnOtherSizes) {
       {21, 150, 5, 4, 0.6f},   // the most columns
       {31, 7, 3, 1, 0.6f},     // small window
       {9, 40, 1, 6, 0.6f},     // search radius beyond the patch size
+      {12, 12, 0, 2, 0.6f},    // empty patches: every distance 0
+      {12, 12, 5, 0, 0.6f},    // no offsets: 0.0 everywhere, not the sums the row above left
+      {40, 37, 5, 4, 0.6f, 2.5f},  // weight totals on both sides of 1e-8: about half give 0.0
   };
   uint32_t seed = 8;
   for (const NlmCase& c : cases) ExpectVectorMatchesScalar(c, seed++);

@@ -211,6 +211,20 @@ TEST(ApplyDirectionalGain, BrightensAcrossTheVectorsMostAndUpwardsLeast) {
     EXPECT_NEAR(gain.At(c.row, c.col), c.expected, 0.0005f) << c.row << ", " << c.col;
   }
   EXPECT_LT(gain.At(64, 64), 0.1f);  // next to the centre the radial factor is small
+  // The four cells around the centre (63.5, 63.5) lie at t^2 = 0.5, where 1 - e^(-5 t^2 / 63) is
+  // about 0.039 (the radius is truncated to 63); the two above the centre (225 and 315 degrees)
+  // have their direction factor squared.
+  const double radial = 1.0 - std::exp(-0.5 * 5.0 / 63.0);
+  const double side = std::sqrt(0.5) + 0.01;
+  const Case centre[] = {
+      {64, 64, static_cast<float>(side * radial)},         // 45 degrees
+      {64, 63, static_cast<float>(side * radial)},         // 135 degrees
+      {63, 63, static_cast<float>(side * side * radial)},  // 225 degrees: squared
+      {63, 64, static_cast<float>(side * side * radial)},  // 315 degrees: squared
+  };
+  for (const Case& c : centre) {
+    EXPECT_NEAR(gain.At(c.row, c.col), c.expected, 2e-6f) << c.row << ", " << c.col;
+  }
   for (int i = 0; i < 128; ++i) {
     for (int j = 0; j < 128; ++j) {
       ASSERT_GE(Image.At(i, j), 0.0f);
