@@ -27,13 +27,6 @@ struct SlotIndicesInit {
 } const g_slot_indices_init;
 }  // namespace
 
-void ResetAcquisitionStore() {
-  for (AcquisitionSlot& slot : AcquisitionStore.Slots) {
-    std::memset(slot.Buffers, 0, sizeof(slot.Buffers));
-    InitialiseSlot(slot);
-  }
-}
-
 SliceFrame* SlotWriteBuffer(int slot) {
   AcquisitionSlot& target = AcquisitionStore.Slots[slot > 23 ? 23 : slot];
   return &target.Buffers[target.WriterBuffer];

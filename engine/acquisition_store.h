@@ -37,6 +37,3 @@ int CopySliceFrame(unsigned slot, SliceFrame* destination);
 // next store of `slot` (23 when above 23) fills, and the publication of that buffer with its notice.
 SliceFrame* SlotWriteBuffer(int slot);
 void PublishSlotFrame(int slot);
-
-// Sets every slot back to its empty state. Only while no producer runs (tests).
-void ResetAcquisitionStore();

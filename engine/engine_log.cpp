@@ -24,6 +24,11 @@ void LogTextTo(const char* text, bool to_file, bool to_ring) {
   if (to_ring) StoreLogLine(text);
 }
 
-void LogText(const char* text) { LogTextTo(text, LogToFile, LogToRing); }
+void (*LogTextListener)(const char* text) = nullptr;
+
+void LogText(const char* text) {
+  LogTextTo(text, LogToFile, LogToRing);
+  if (LogTextListener != nullptr) LogTextListener(text);
+}
 
 void LogError(const char* text) { StoreLogLine(text); }

@@ -24,6 +24,10 @@ void LogText(const char* text);
 // allocates nothing and takes no lock.
 void LogError(const char* text);
 
+// Receives every LogText line after the switched outputs; null in the library, so that LogText
+// has no effect while both switches are off. For diagnostic tools and tests.
+extern void (*LogTextListener)(const char* text);
+
 // LogText with the two switches given: the switches are constants, so tests reach both outputs here.
 void LogTextTo(const char* text, bool to_file, bool to_ring);
 // Stores one line in LogRing.

@@ -13,7 +13,6 @@
 #include "platform/os/mm_time.h"
 
 uint32_t LastPaceTime = 0;
-void (*ProbeLogListener)(const char* text) = nullptr;
 
 namespace {
 
@@ -32,10 +31,7 @@ constexpr MemoryBlockPlan MemoryBlockPlans[7] = {
     {4096, 0x2000, 1216}, {64, 0x6000, 5312},  {20, 0x9000, 5376},
 };
 
-void Log(const char* text) {
-  LogText(text);
-  if (ProbeLogListener != nullptr) ProbeLogListener(text);
-}
+void Log(const char* text) { LogText(text); }
 
 int SendCommand(uint8_t code) { return SendVendorRequest(HostToProbe, code, nullptr, 0); }
 

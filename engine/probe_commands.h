@@ -78,6 +78,3 @@ void PaceProbeCommand(uint32_t ms);
 // The simulator-mode branch of SetScanState.
 void SimulateScanState(int state);
 
-// Receives every probe command and upload line the engine logs, after LogText; null by default.
-// For diagnostics tools and tests; nothing in the library sets it.
-extern void (*ProbeLogListener)(const char* text);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_log.h"
 #include "engine/acquisition.h"
 #include "engine/acquisition_store.h"
 #include "engine/probe_commands.h"
@@ -62,7 +63,7 @@ class ProbeFixture : public ::testing::Test {
     probe = std::make_shared<EmulatedProbe>(config);
     backend = UseEmulatedProbe(probe);
     LogLines().clear();
-    ProbeLogListener = RecordLogLine;
+    LogTextListener = RecordLogLine;
     CreateUsbObjects();
   }
 
@@ -73,7 +74,7 @@ class ProbeFixture : public ::testing::Test {
       CUsbIo::DestroyDeviceList(list);
       list = nullptr;
     }
-    ProbeLogListener = nullptr;
+    LogTextListener = nullptr;
     InstallUsbBackend(nullptr);
   }
 
