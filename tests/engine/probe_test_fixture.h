@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_log.h"
 #include "engine/acquisition.h"
 #include "engine/acquisition_store.h"
+#include "engine/engine_log.h"
 #include "engine/probe_commands.h"
 #include "engine/probe_link.h"
 #include "engine/slice_queue.h"
