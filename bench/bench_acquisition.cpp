@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "engine/acquisition.h"
-#include "engine/acquisition_store.h"
+#include "engine/acquisition/acquisition.h"
+#include "engine/acquisition/acquisition_store.h"
 #include "engine/scan_settings.h"
-#include "engine/slice_queue.h"
+#include "engine/acquisition/slice_queue.h"
 #include "platform/os/win_atomic.h"
 
 namespace {

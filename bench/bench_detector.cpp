@@ -7,12 +7,12 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/bladder_detector.h"
-#include "engine/bladder_volume.h"
-#include "engine/scan_conversion.h"
+#include "engine/detection/bladder_detector.h"
+#include "engine/detection/bladder_volume.h"
+#include "engine/conversion/scan_conversion.h"
 #include "engine/scan_settings.h"
-#include "engine/slice_filter.h"
-#include "engine/slice_segmentation.h"
+#include "engine/filter/slice_filter.h"
+#include "engine/detection/slice_segmentation.h"
 
 namespace {
 

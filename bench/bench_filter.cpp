@@ -6,9 +6,9 @@
 #include <cstring>
 #include <random>
 
-#include "engine/float_matrix.h"
-#include "engine/nlm_filter.h"
-#include "engine/slice_filter.h"
+#include "engine/filter/float_matrix.h"
+#include "engine/filter/nlm_filter.h"
+#include "engine/filter/slice_filter.h"
 
 namespace {
 

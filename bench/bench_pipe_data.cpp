@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "engine/acquisition.h"
-#include "engine/probe_link.h"
-#include "engine/slice_queue.h"
+#include "engine/acquisition/acquisition.h"
+#include "engine/link/probe_link.h"
+#include "engine/acquisition/slice_queue.h"
 
 namespace {
 

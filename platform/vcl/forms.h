@@ -17,6 +17,36 @@
 #include "platform/vcl/layout_handler.h"
 
 class TApplication;
+class TForm;
+
+// One row of a form's binding table: a component of the layout stored in a field of the form, or
+// a method of the form bound as an event handler the layout names. A form lists all its rows in
+// one table and loads its layout with LoadBoundLayout:
+//
+//   const FormBinding<TMyForm> kBindings[] = {
+//       BindField("Start", &TMyForm::Start),       // TButton* TMyForm::Start
+//       BindEvent("FormShow", &TMyForm::FormShow), // void TMyForm::FormShow(TObject*)
+//   };
+//   LoadBoundLayout(this, "core/MyForm", kBindings);
+template <typename F>
+struct FormBinding {
+  enum Kind { kField, kEvent };
+  const char* name;
+  Kind kind;
+  std::function<void(F& form)> apply;
+};
+
+template <typename F, typename T>
+FormBinding<F> BindField(const char* name, T* F::*member) {
+  return {name, FormBinding<F>::kField,
+          [name, member](F& form) { form.*member = form.template Find<T>(name); }};
+}
+
+template <typename F, typename R, typename... A>
+FormBinding<F> BindEvent(const char* name, R (F::*method)(A...)) {
+  return {name, FormBinding<F>::kEvent,
+          [name, method](F& form) { form.BindMethod(name, &form, method); }};
+}
 
 class BELMARIN_API TScreen {
  public:
@@ -146,6 +176,17 @@ class BELMARIN_API TForm : public TWinControl {
   bool modal_ = false;
   TModalResult modal_result_ = mrNone;
 };
+
+// Binds the table's events, builds the layout ":/forms/<name>.layout", then fills the table's
+// fields. Throws ELayoutError or Exception (a field's component missing or of another kind).
+template <typename F, size_t N>
+void LoadBoundLayout(F* form, const std::string& name, const FormBinding<F> (&table)[N]) {
+  for (const FormBinding<F>& row : table)
+    if (row.kind == FormBinding<F>::kEvent) row.apply(*form);
+  form->LoadLayout(name);
+  for (const FormBinding<F>& row : table)
+    if (row.kind == FormBinding<F>::kField) row.apply(*form);
+}
 
 class BELMARIN_API TApplication : public TComponent {
  public:

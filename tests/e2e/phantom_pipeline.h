@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/bladder_detector.h"
-#include "engine/slice_store.h"
+#include "engine/detection/bladder_detector.h"
+#include "engine/detection/slice_store.h"
 #include "platform/emulator/echo_source.h"
 
 namespace phantomtest {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <thread>
 
-#include "engine/acquisition.h"
-#include "engine/acquisition_store.h"
-#include "engine/slice_queue.h"
+#include "engine/acquisition/acquisition.h"
+#include "engine/acquisition/acquisition_store.h"
+#include "engine/acquisition/slice_queue.h"
 #include "platform/os/win_atomic.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/acquisition.h"
+#include "engine/acquisition/acquisition.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/acquisition_store.h"
-#include "engine/engine_log.h"
+#include "engine/acquisition/acquisition_store.h"
+#include "engine/files/engine_log.h"
 #include "engine/scan_settings.h"
-#include "engine/slice_queue.h"
+#include "engine/acquisition/slice_queue.h"
 #include "platform/os/mm_time.h"
 #include "platform/os/priority.h"
 #include "platform/os/wav_image.h"

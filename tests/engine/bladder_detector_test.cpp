@@ -1,5 +1,5 @@
 // The detector over a SliceStore: slot bookkeeping, the end-of-scan check and radius conversion.
-#include "engine/bladder_detector.h"
+#include "engine/detection/bladder_detector.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/ray_geometry.h"
+#include "engine/conversion/ray_geometry.h"
 #include "engine/scan_settings.h"
-#include "engine/slice_segmentation.h"
+#include "engine/detection/slice_segmentation.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Volume sum over the slots.
-#include "engine/bladder_volume.h"
+#include "engine/detection/bladder_volume.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The scan-conversion inner loop: decoding of run lists and the vector body against its twin.
-#include "engine/conversion_kernel.h"
+#include "engine/conversion/conversion_kernel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tests of the float-matrix functions: the examples of each operation, the refused operands, and
 // the vector forms against their scalar twins, bit for bit, over a sweep of sizes.
-#include "engine/float_matrix.h"
+#include "engine/filter/float_matrix.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Text table: building, look-up by English key, language selection and the language list.
-#include "engine/lang_table.h"
+#include "engine/text/lang_table.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/wide_text.h"
+#include "engine/text/wide_text.h"
 
 namespace {
 

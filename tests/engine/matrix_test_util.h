@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/float_matrix.h"
-#include "engine/simd_targets.h"
+#include "engine/filter/float_matrix.h"
+#include "engine/filter/simd_targets.h"
 #include "hwy/targets.h"
 
 namespace matrixtest {

@@ -1,6 +1,6 @@
 // Tests of the non-local-means filter: FastExp's values, the filter's edge cases, and the vector
 // bodies against their scalar twins, bit for bit.
-#include "engine/nlm_filter.h"
+#include "engine/filter/nlm_filter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/nlm_filter_simd.h"
+#include "engine/filter/nlm_filter_simd.h"
 #include "tests/engine/matrix_test_util.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/acquisition.h"
-#include "engine/acquisition_store.h"
-#include "engine/pipe_reader.h"
-#include "engine/probe_link.h"
+#include "engine/acquisition/acquisition.h"
+#include "engine/acquisition/acquisition_store.h"
+#include "engine/link/pipe_reader.h"
+#include "engine/link/probe_link.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cstring>
 
-#include "engine/probe_data.h"
+#include "engine/link/probe_data.h"
 #include "engine/scan_settings.h"
-#include "engine/simulator_command.h"
+#include "engine/link/simulator_command.h"
 #include "platform/os/mm_time.h"
 #include "tests/engine/probe_test_fixture.h"
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/acquisition.h"
-#include "engine/acquisition_store.h"
-#include "engine/engine_log.h"
-#include "engine/probe_commands.h"
-#include "engine/probe_link.h"
-#include "engine/slice_queue.h"
+#include "engine/acquisition/acquisition.h"
+#include "engine/acquisition/acquisition_store.h"
+#include "engine/files/engine_log.h"
+#include "engine/link/probe_commands.h"
+#include "engine/link/probe_link.h"
+#include "engine/acquisition/slice_queue.h"
 #include "platform/emulator/emulated_probe.h"
 #include "platform/usbkit/emulator_backend.h"
 #include "tests/support/test_support.h"

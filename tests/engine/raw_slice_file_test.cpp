@@ -1,5 +1,5 @@
 // Raw slice files: 128 records of 512 bytes into the sample rows of a RawSlice.
-#include "engine/raw_slice_file.h"
+#include "engine/files/raw_slice_file.h"
 
 #include <gtest/gtest.h>
 

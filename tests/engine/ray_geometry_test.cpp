@@ -1,5 +1,5 @@
 // Beam width and the widening of outline radii.
-#include "engine/ray_geometry.h"
+#include "engine/conversion/ray_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Scan conversion: table builds, the mapping of pixels onto vector pairs, and conversions.
-#include "engine/scan_conversion.h"
+#include "engine/conversion/scan_conversion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Settings file "OSBM.INI" and file-name cleaning.
-#include "engine/settings_file.h"
+#include "engine/files/settings_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The result top view and the arrow pictures.
-#include "engine/slice_drawing.h"
+#include "engine/conversion/slice_drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/slice_palette.h"
+#include "engine/conversion/slice_palette.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ TEST(DrawArrowPicture, PicturesInFormsAreTheDrawnOnes) {
   for (int i = 0; i < NumArrows; ++i) {
     TBitmap drawn, stored;
     DrawArrowPicture(i, &drawn);
-    stored.LoadFromFile(std::string(":/forms/arrow_") + names[i] + ".png");
+    stored.LoadFromFile(std::string(":/forms/core/arrow_") + names[i] + ".png");
     ASSERT_EQ(stored.Width(), 15) << names[i];
     ASSERT_EQ(stored.Height(), 15);
     for (int y = 0; y < 15; ++y)

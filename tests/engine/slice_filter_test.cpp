@@ -1,6 +1,6 @@
 // Tests of the slice filter pipeline: the result frames, the persistent mask state, the direction
 // mask and the timing mean.
-#include "engine/slice_filter.h"
+#include "engine/filter/slice_filter.h"
 
 #include <gtest/gtest.h>
 

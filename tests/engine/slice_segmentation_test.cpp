@@ -1,5 +1,5 @@
 // Segmentation of label images, contour tracing and the smoothing of the radii.
-#include "engine/slice_segmentation.h"
+#include "engine/detection/slice_segmentation.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/scan_conversion.h"
+#include "engine/conversion/scan_conversion.h"
 #include "engine/scan_settings.h"
-#include "engine/slice_filter.h"
+#include "engine/filter/slice_filter.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // UTF-8 / UTF-16 conversion and the upper-case comparison of wide texts.
-#include "engine/wide_text.h"
+#include "engine/text/wide_text.h"
 
 #include <gtest/gtest.h>
 

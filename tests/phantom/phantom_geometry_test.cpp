@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/ray_geometry.h"
-#include "engine/scan_conversion.h"
+#include "engine/conversion/ray_geometry.h"
+#include "engine/conversion/scan_conversion.h"
 #include "engine/scan_settings.h"
-#include "engine/slice_frame.h"
+#include "engine/acquisition/slice_frame.h"
 #include "platform/emulator/echo_model.h"
 
 namespace {

@@ -17,15 +17,7 @@ namespace {
 
 class TSampleForm : public TForm {
  public:
-  explicit TSampleForm(TComponent* owner) : TForm(owner) {
-    BindMethod("FormShow", this, &TSampleForm::FormShow);
-    BindMethod("StartClick", this, &TSampleForm::StartClick);
-    BindMethod("TickerTimer", this, &TSampleForm::TickerTimer);
-    LoadLayout("SampleForm");
-    Progress = Find<TProgressBar>("Progress");
-    Ticker = Find<TTimer>("Ticker");
-    Status = Find<TLabel>("Status");
-  }
+  explicit TSampleForm(TComponent* owner);
   void FormShow(TObject*) { Ticker->SetEnabled(true); }
   void StartClick(TObject*) { ++starts; }
   void TickerTimer(TObject*) {
@@ -38,6 +30,19 @@ class TSampleForm : public TForm {
   TLabel* Status;
   int starts = 0;
 };
+
+const FormBinding<TSampleForm> kSampleBindings[] = {
+    BindEvent("FormShow", &TSampleForm::FormShow),
+    BindEvent("StartClick", &TSampleForm::StartClick),
+    BindEvent("TickerTimer", &TSampleForm::TickerTimer),
+    BindField("Progress", &TSampleForm::Progress),
+    BindField("Ticker", &TSampleForm::Ticker),
+    BindField("Status", &TSampleForm::Status),
+};
+
+TSampleForm::TSampleForm(TComponent* owner) : TForm(owner) {
+  LoadBoundLayout(this, "SampleForm", kSampleBindings);
+}
 
 QRgb Rgb(TColor c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
