@@ -152,6 +152,7 @@ TForm* CreateMessageDialog(const std::string& text, TMsgDlgType type, TMsgDlgBut
   label->SetParent(form);
   label->Font()->Assign(*form->Font());
   label->SetAutoSize(false);
+  label->SetCaption(text);
   label->SetWordWrap(true);
   QFontMetrics fm(label->Font()->ToQFont());
   QRect r = fm.boundingRect(QRect(0, 0, kMaxTextWidth, 100000), Qt::TextWordWrap,
