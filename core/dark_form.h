@@ -77,9 +77,10 @@ class TDarkForm : public TForm {
   void TimerBatteryStatusTimer(TObject* Sender);
 
   // ---- Members
-  // The detection memory and its detector (created by the constructor on that store).
-  std::unique_ptr<SliceStore> Store;
-  TBladderDetector* Detector = nullptr;
+  // The detection memory, embedded in the window, and its detector (created by the constructor on
+  // that store, living as long as the window).
+  SliceStore Store;
+  std::unique_ptr<TBladderDetector> Detector;
 
   // ---- Components, in layout order
   TsPanel* sPanelHeading;
@@ -206,6 +207,9 @@ extern uint8_t FirstShow;
 
 // Smallest font size the command panel's font fit goes down to.
 constexpr int MinCommandFontSize = 6;
+
+// The slice filter setting of the NLM button: NLM with h = 0.6 after the directional gain.
+void SelectNlmFilterSetting();
 
 // sLabelTheScanningStatus := ": <n>%".
 void ShowProgress(int n);
