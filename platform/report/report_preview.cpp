@@ -202,8 +202,8 @@ void TReportPreview::Refresh() {
   enable("PrintButton", count > 0);
   enable("ExportButton", count > 0);
   status_->setText(QString("Page %1 of %2    Zoom %3").arg(page_ + 1).arg(count).arg(ZoomText(zoom_)));
-  view_->updateGeometry();
-  view_->adjustSize();
+  // The scroll area never squeezes the paper; it scrolls instead.
+  view_->setMinimumSize(view_->sizeHint());
   view_->update();
 }
 

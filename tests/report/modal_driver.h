@@ -23,16 +23,16 @@ T* OpenModal() {
   return nullptr;
 }
 
-// Once a modal window of kind T is open, runs `act` on it (once). When none opens within
-// `limit_ms`, the test fails and every open dialog is rejected, so that the test does not hang in
-// the modal loop it is about to enter. Call before the code that opens the window.
+// Once `find` answers a window, runs `act` on it (once). When none appears within `limit_ms`, the
+// test fails and every open dialog is rejected, so that the test does not hang in the modal loop
+// it is about to enter. Call before the code that opens the window.
 template <typename T>
-void WhenModal(std::function<void(T*)> act, int limit_ms = 10000) {
+void WhenFound(std::function<T*()> find, std::function<void(T*)> act, int limit_ms = 10000) {
   auto* timer = new QTimer(qApp);
   auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, act, limit_ms] {
-    if (T* w = OpenModal<T>()) {
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, find, act, limit_ms] {
+    if (T* w = find()) {
       timer->stop();
       timer->deleteLater();
       act(w);
@@ -47,6 +47,12 @@ void WhenModal(std::function<void(T*)> act, int limit_ms = 10000) {
     }
   });
   timer->start(5);
+}
+
+// Once a modal window of kind T (a Qt kind with its meta-object) is open, runs `act` on it.
+template <typename T>
+void WhenModal(std::function<void(T*)> act, int limit_ms = 10000) {
+  WhenFound<T>([] { return OpenModal<T>(); }, std::move(act), limit_ms);
 }
 
 }  // namespace testsupport
