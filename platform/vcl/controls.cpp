@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/os/win_messages.h"
 #include "platform/vcl/forms.h"
@@ -51,6 +52,14 @@ class Application : public QApplication {
 
 void EnsureApplication() {
   if (QCoreApplication::instance()) return;
+  // Without any display (a server, a build's test discovery) the windows go offscreen instead of
+  // ending the process when the window system cannot be reached.
+  auto unset = [](const char* name) {
+    const char* v = std::getenv(name);
+    return !v || !*v;
+  };
+  if (unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
   static int argc = 1;
   static char name[] = "belmarin";
   static char* argv[] = {name, nullptr};
