@@ -13,9 +13,9 @@ constexpr double kPageWidthPx = 643;  // printable width of A4 with these margin
 // The maker's address block below the logo (a placeholder maker).
 const char* const kAddressLines =
     "Melvane Medical Systems\n"
-    "1 Placeholder Street, Exampletown EX1 2MP\n"
-    "Sampleland\n"
-    "Tel. +00 (0)00 0000 0000";
+    "1 Placeholder Street\n"
+    "Exampletown EX1 2MP\n"
+    "Tel. +00 00 0000 0000";
 
 ReportFont Arial(int px, bool bold = false) {
   ReportFont f;
@@ -93,7 +93,8 @@ void BuildCertificateTemplate(TReport& report) {
   const ReportFont bold = Arial(13, true);
 
   AddPicture(page, "PictureLogo", kCertificateLogo, {0, 0, 151, 42});
-  AddText(page, "MemoAddress", kAddressLines, {0, 44, 300, 64}, text);
+  // Left of the title, which starts at 189.
+  AddText(page, "MemoAddress", kAddressLines, {0, 44, 185, 64}, text);
   AddText(page, "MemoTitle", "Verification Debugger", {189, 38, 265, 28}, Arial(19, true),
           ReportHAlign::kCenter);
   AddPicture(page, "PictureBand", kCertificateBand, {0, 110, kPageWidthPx, 15});

@@ -59,7 +59,9 @@ void DrawFrame(QPainter& painter, const QRectF& box, const ReportFrame& frame, b
     const double device_width = std::max(1.0, std::round(frame.width_px * scale));
     // An odd pen width sits on pixel centres, an even one on pixel edges.
     const double offset = std::fmod(device_width, 2.0) == 1.0 ? 0.5 : 0.0;
-    auto snap = [offset](double v) { return std::floor(v) + offset; };
+    // The small allowance keeps an edge that two neighbouring cells share on one device pixel
+    // when their millimetre positions differ in the last bits.
+    auto snap = [offset](double v) { return std::floor(v + 1e-6) + offset; };
     const QRectF mapped = t.mapRect(box);
     r = QRectF(QPointF(snap(mapped.left()), snap(mapped.top())),
                QPointF(snap(mapped.right()), snap(mapped.bottom())));
