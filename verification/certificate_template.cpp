@@ -3,8 +3,10 @@
 #include "verification/certificate_template.h"
 
 #include <QImage>
+#include <algorithm>
 
 #include "platform/report/report_table.h"
+#include "platform/vcl/sys_utils.h"
 
 namespace {
 
@@ -81,7 +83,7 @@ void AddResultTable(TReportPage& page, ReportTableStyle style) {
 void BuildCertificateTemplate(TReport& report) {
   report.title = "Verification Certificate";
   report.author = "Melvane";
-  report.date_format = "yyyy-MM-dd";  // the program's short date format
+  report.date_format = CertificateDatePattern(ShortDateFormat);
   report.preview_buttons = pbAll;      // the preview shows the report; it has no editor
   report.initial_zoom = 1.0;
 
@@ -138,6 +140,42 @@ void BuildCertificateTemplate(TReport& report) {
   second.paper_mm = page.paper_mm;
   second.margins_mm = page.margins_mm;
   second.visible = false;
+}
+
+QString CertificateDatePattern(const std::string& short_date_format) {
+  const QString f = QString::fromStdString(short_date_format);
+  QString pattern;
+  QString literal;
+  // Qt reads letters as fields too ("a" is the day-half), so all kept text goes out quoted.
+  auto flush_literal = [&] {
+    if (literal.isEmpty()) return;
+    pattern += '\'' + literal + '\'';
+    literal.clear();
+  };
+  for (qsizetype i = 0; i < f.size();) {
+    const QChar c = f[i].toLower();
+    if (f[i] == '\'' || f[i] == '"') {
+      // Quoted text is shown as it stands, without its quotes.
+      const qsizetype close = f.indexOf(f[i], i + 1);
+      const qsizetype end = close < 0 ? f.size() : close;
+      literal += f.mid(i + 1, end - i - 1);
+      i = end + 1;
+      continue;
+    }
+    qsizetype run = 1;
+    while (i + run < f.size() && f[i + run].toLower() == c) ++run;
+    if (c == 'y' || c == 'm' || c == 'd') {
+      flush_literal();
+      if (c == 'y') pattern += run <= 2 ? "yy" : "yyyy";
+      if (c == 'm') pattern += QString(std::min<qsizetype>(run, 4), 'M');
+      if (c == 'd') pattern += QString(std::min<qsizetype>(run, 4), 'd');
+    } else {
+      literal += f.mid(i, run);
+    }
+    i += run;
+  }
+  flush_literal();
+  return pattern;
 }
 
 void SetupCertificatePdfExport(TReportPdfExport& pdf_export) {

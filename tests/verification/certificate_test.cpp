@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLocale>
 #include <QTimer>
 #include <cstdio>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/report/report_preview.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/std_controls.h"
+#include "platform/vcl/sys_utils.h"
 #include "tests/report/modal_driver.h"
 #include "tests/report/qt_app.h"
 #include "tests/support/test_support.h"
@@ -147,6 +149,38 @@ TEST(CertificateTemplate, OneVisibleA4PageWithItsFooterAndDate) {
   EXPECT_EQ(text("MemoPageFooter"), "Page 1 of 1");
   EXPECT_EQ(text("MemoVerificationDate"),
             "Verification Date: " + QDate::currentDate().toString("yyyy-MM-dd").toStdString());
+}
+
+TEST(CertificateDatePattern, ReadsThePlatformsDateFormat) {
+  const QDate day(2026, 3, 7);
+  const struct {
+    const char* format;
+    const char* shown;
+  } cases[] = {
+      {"YYYY-MM-DD", "2026-03-07"},  // what the program's timer sets
+      {"yyyy-mm-dd", "2026-03-07"},  // letter case does not matter
+      {"d/m/yy", "7/3/26"},
+      {"dd.mm.yyyy", "07.03.2026"},
+      {"mmm d, yyyy", "Mar 7, 2026"},
+      {"'Year' yyyy, \"day\" d", "Year 2026, day 7"},  // quoted text is kept, y and d in it too
+      {"yyyy ap", "2026 ap"},        // letters that are no field stay as they are
+  };
+  for (const auto& row : cases)
+    EXPECT_EQ(QLocale::c().toString(day, CertificateDatePattern(row.format)).toStdString(), row.shown)
+        << row.format;
+}
+
+TEST(CertificateTemplate, DateLineFollowsTheShortDateFormat) {
+  testsupport::QtApp();
+  const std::string saved = ShortDateFormat;
+  ShortDateFormat = "DD/MM/YYYY";
+  TReport report;
+  BuildCertificateTemplate(report);
+  ShortDateFormat = saved;
+  report.PrepareReport();
+  auto* date = dynamic_cast<TReportMemo*>(report.FindObject("MemoVerificationDate"));
+  EXPECT_EQ(date->DisplayText(report.TextContext(0)).toStdString(),
+            "Verification Date: " + QDate::currentDate().toString("dd/MM/yyyy").toStdString());
 }
 
 TEST(CertificatePdfExport, SettingsOfTheExport) {
