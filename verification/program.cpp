@@ -69,7 +69,9 @@ int WinMain(int argc, char** argv) {
     Application->ShowException(Exception(""));
     if (options.Drive) status = 2;
   }
+  application.reset();
   FormMain = nullptr;
   Application = nullptr;
+  vclqt::ReleaseApplication();
   return status;
 }

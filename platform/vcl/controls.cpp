@@ -67,6 +67,8 @@ void EnsureApplication() {
   QApplication::setQuitOnLastWindowClosed(false);
 }
 
+void ReleaseApplication() { delete QCoreApplication::instance(); }
+
 QEvent::Type MessageEvent::Type() {
   static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
   return type;

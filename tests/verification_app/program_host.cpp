@@ -1,6 +1,8 @@
 // The program's window on an emulated probe, for the end-to-end tests.
 #include "tests/verification_app/program_host.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -10,6 +12,16 @@
 #include "verification/form_utils.h"
 
 namespace verifytest {
+
+namespace {
+// The test process ends as the program does: the Qt application goes before the exit begins.
+class QtApplicationAtEnd : public ::testing::Environment {
+ public:
+  void TearDown() override { vclqt::ReleaseApplication(); }
+};
+[[maybe_unused]] ::testing::Environment* const kQtApplicationAtEnd =
+    ::testing::AddGlobalTestEnvironment(new QtApplicationAtEnd);
+}  // namespace
 
 ProgramHost::ProgramHost(const std::string& scene, const std::string& language) {
   setenv("XDG_DOCUMENTS_DIR", documents.path().c_str(), 1);

@@ -48,7 +48,8 @@ TEST_P(FaultyTank, ThreeRunsEscalateToCalibrate) {
   EXPECT_EQ(f->LabelVerificationResult->Caption(), "Please CALIBRATE the probe");
   EXPECT_EQ(f->LabelVerificationResult->Font()->Color(), RGB(255, 0, 0));
   EXPECT_EQ(FailureCount, 3);
-  EXPECT_TRUE(host.ButtonsAllEnabled());
+  EXPECT_TRUE(f->Button1->EnabledInParents());
+  EXPECT_TRUE(f->ButtonExit->EnabledInParents());
   EXPECT_TRUE(f->LabelVerificationResult->EnabledInParents());
   ASSERT_FALSE(host.Render(std::string("verdict_calibrate_") + (GetParam() + 5)).empty());
 }
@@ -122,5 +123,19 @@ INSTANTIATE_TEST_SUITE_P(Moments, ProbeRemoved,
                          [](const auto& info) {
                            return info.param == UnplugAt::Countdown ? "Countdown" : "ScanWait";
                          });
+
+// The failure messages choose English only for the exact spelling "English".
+TEST(FailureMessageLanguage, LowerCaseEnglishGivesFrenchFailureMessages) {
+  ProgramHost host("tank:stuck", "english");
+  TFormMain* f = host.form;
+  ASSERT_TRUE(host.ShowAndAttach());
+  EXPECT_EQ(f->LabelProbeAttached->Caption(), "Probe Attached");
+  ASSERT_TRUE(host.RunVerification());
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].rfind("Merci d\u2019enlever la sonde . Nettoyer et s\u00e9cher", 0), 0u)
+      << host.messages[0];
+  EXPECT_EQ(host.message_types[0], mtInformation);
+  EXPECT_TRUE(f->Memo1->Visible());
+}
 
 }  // namespace

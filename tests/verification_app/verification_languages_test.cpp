@@ -1,5 +1,4 @@
-// The window's language: from "BV.INI" at start, changed and stored by the selector; the failure
-// messages choose English only for the exact spelling "English".
+// The window's language: from "BV.INI" at start, changed and stored by the selector.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -109,19 +108,6 @@ TEST(VerificationLanguage, PickingALanguageWritesTheFileAndTurnsTheWindow) {
   f->ComboBox1->UserSelect(0);
   EXPECT_EQ(testsupport::ReadFile(host.SettingsFile()), "[SETTINGS]\nLANGUAGE=English\n");
   ExpectEnglish(f);
-  EXPECT_TRUE(f->Memo1->Visible());
-}
-
-TEST(VerificationLanguage, LowerCaseEnglishGivesFrenchFailureMessages) {
-  ProgramHost host("tank:stuck", "english");
-  TFormMain* f = host.form;
-  ASSERT_TRUE(host.ShowAndAttach());
-  EXPECT_EQ(f->LabelProbeAttached->Caption(), "Probe Attached");
-  ASSERT_TRUE(host.RunVerification());
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].rfind("Merci d\u2019enlever la sonde . Nettoyer et s\u00e9cher", 0), 0u)
-      << host.messages[0];
-  EXPECT_EQ(host.message_types[0], mtInformation);
   EXPECT_TRUE(f->Memo1->Visible());
 }
 

@@ -2,7 +2,8 @@
 // a passing run through Yes and Verify, and the window as the user sees it in each state.
 #include <gtest/gtest.h>
 
-#include <QImage>
+#include <algorithm>
+#include <vector>
 
 #include "core/library/belmarin_core32.h"
 #include "tests/verification_app/program_host.h"
@@ -72,18 +73,20 @@ TEST(VerificationWindow, TankRunPassesThroughAttachYesAndVerify) {
   ASSERT_FALSE(host.Render("attached").empty());
 
   ASSERT_TRUE(host.RunVerification());
-  // Countdown from 24 to 0 in yellow, then the frames in green up to 24.
-  bool counted_down = false, counted_up = false;
-  int previous = 25;
+  // Yellow while the pre-scan runs: the bar goes from 24 down to 0 and never back up; then green
+  // while the frames arrive, up to 24.
+  std::vector<int> countdown;
+  bool counted_up = false;
   for (const auto& [position, state] : host.progress) {
-    if (state == pbsPaused && position < previous) previous = position;
-    if (state == pbsPaused && position == 0) counted_down = true;
-    if (counted_down && state == pbsNormal && position == 24) counted_up = true;
+    if (state == pbsPaused && (position > 0 || !countdown.empty())) countdown.push_back(position);
+    if (!countdown.empty() && countdown.back() == 0 && state == pbsNormal && position == 24)
+      counted_up = true;
   }
-  EXPECT_TRUE(counted_down);
+  ASSERT_FALSE(countdown.empty());
+  EXPECT_EQ(countdown.front(), 24);
+  EXPECT_EQ(countdown.back(), 0);
+  EXPECT_TRUE(std::is_sorted(countdown.rbegin(), countdown.rend()));
   EXPECT_TRUE(counted_up);
-  EXPECT_EQ(host.progress.front().second, pbsPaused);
-  EXPECT_EQ(host.progress.front().first, 24);
   EXPECT_FALSE(running_png.empty());
   EXPECT_TRUE(locked);
   EXPECT_TRUE(language_usable);
@@ -93,8 +96,9 @@ TEST(VerificationWindow, TankRunPassesThroughAttachYesAndVerify) {
   EXPECT_EQ(f->LabelCalibrate->Caption(), "Verification Finished");
   EXPECT_TRUE(host.messages.empty());
   EXPECT_EQ(FailureCount, 0);
-  EXPECT_TRUE(host.ButtonsAllEnabled());
+  // Verdict: the instructions and Exit usable again, Verify only after a new Yes.
   EXPECT_TRUE(f->Button1->EnabledInParents());
+  EXPECT_TRUE(f->ButtonExit->EnabledInParents());
   EXPECT_FALSE(f->ButtonCalibrate->EnabledInParents());
   EXPECT_TRUE(f->LabelVerificationResult->EnabledInParents());
   ASSERT_FALSE(host.Render("verdict_passed").empty());
