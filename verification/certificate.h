@@ -11,7 +11,6 @@
 #include "platform/vcl/controls.h"
 
 class TForm;
-class TReport;
 
 // Set while HandleVersionLabelMouseDown runs (the preview is being prepared or shown), so that a
 // click arriving from the preview's own message loop opens no second preview.
