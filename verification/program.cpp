@@ -72,6 +72,6 @@ int WinMain(int argc, char** argv) {
   application.reset();
   FormMain = nullptr;
   Application = nullptr;
-  vclqt::ReleaseApplication();
+  vclqt::ReleaseAllForms();
   return status;
 }

@@ -67,7 +67,22 @@ void EnsureApplication() {
   QApplication::setQuitOnLastWindowClosed(false);
 }
 
-void ReleaseApplication() { delete QCoreApplication::instance(); }
+void ReleaseAllForms() {
+  if (!QCoreApplication::instance()) return;
+  // Every module's forms go now, while Qt is whole; a module's application object stays for its
+  // own unload, with nothing left in it that reaches Qt.
+  for (bool found = true; found;) {
+    found = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* cw = dynamic_cast<ControlWidget*>(w);
+      if (auto* form = cw ? dynamic_cast<TForm*>(TControl::FromWidget(cw)) : nullptr) {
+        delete form;
+        found = true;
+        break;  // the list changed
+      }
+    }
+  }
+}
 
 QEvent::Type MessageEvent::Type() {
   static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());

@@ -211,10 +211,10 @@ class BELMARIN_API TGraphicControl : public TControl {
 namespace vclqt {
 // Makes sure the process has its Qt application (the event loop all modules share).
 BELMARIN_API void EnsureApplication();
-// Ends the process's Qt application. A host program calls it last, before it returns from main:
-// windows that a linked library releases during the exit that follows then no longer reach Qt's
-// per-thread data, which the exit has already destroyed by then.
-BELMARIN_API void ReleaseApplication();
+// Releases the forms of every module of the process. A host program calls it last, before it
+// returns from main: a linked library that releases its forms at unload would do so during the
+// exit, after Qt's per-thread data is gone, and fail.
+BELMARIN_API void ReleaseAllForms();
 // The virtual key code of a Qt key (0 when it has none).
 BELMARIN_API WORD VirtualKeyFromQt(int qt_key);
 }  // namespace vclqt

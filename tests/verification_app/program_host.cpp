@@ -14,10 +14,10 @@
 namespace verifytest {
 
 namespace {
-// The test process ends as the program does: the Qt application goes before the exit begins.
+// The test process ends as the program does: every form goes before the exit begins.
 class QtApplicationAtEnd : public ::testing::Environment {
  public:
-  void TearDown() override { vclqt::ReleaseApplication(); }
+  void TearDown() override { vclqt::ReleaseAllForms(); }
 };
 [[maybe_unused]] ::testing::Environment* const kQtApplicationAtEnd =
     ::testing::AddGlobalTestEnvironment(new QtApplicationAtEnd);
