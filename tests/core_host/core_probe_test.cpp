@@ -291,4 +291,16 @@ TEST_F(CoreWithProbe, UnplugDuringAScanAndReplugWithoutRestartingTheHost) {
   EXPECT_TRUE(CoreIdle(core));
 }
 
+// The first good poll moves the window to its reset state before it takes the key of that same
+// status: a start key pressed while the probe was still being found starts the pre-scan.
+TEST(CoreProbeConnection, KeyOfTheFirstGoodPollActsInTheResetState) {
+  auto probe = corehost::AttachEmulatedProbe();
+  probe->PressStartKey();
+  CoreHost host;
+  ASSERT_TRUE(host.Load()) << host.Error();
+  ASSERT_TRUE(host.PumpUntil([] { return EndsWith(Heading(), "16cm/12sl"); }, 20s)) << Heading();
+  EXPECT_TRUE(host.PumpUntil(WindowShowsPreScan));
+  EXPECT_EQ(probe->Mode(), ProbeMode::PreScan);
+}
+
 }  // namespace
