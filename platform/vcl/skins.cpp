@@ -144,6 +144,13 @@ TColor TsLabel::TextColor() const {
   return TCustomLabel::TextColor();
 }
 
+TColor TsLabel::BackColor() const {
+  const SkinScheme* s = TsSkinManager::Current();
+  // On a skinned parent the label's background is the skin's panel face, not the parent's colour.
+  if (s && parent_color_ && dynamic_cast<const TsPanel*>(parent_)) return s->panel;
+  return TCustomLabel::BackColor();
+}
+
 bool TsLabel::SetLayoutProperty(const std::string& name, const LayoutValue& v) {
   if (IsLookProperty(name)) return true;
   return TCustomLabel::SetLayoutProperty(name, v);

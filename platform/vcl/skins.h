@@ -70,6 +70,7 @@ class BELMARIN_API TsLabel : public TCustomLabel {
 
  protected:
   TColor TextColor() const override;
+  TColor BackColor() const override;
 };
 
 class BELMARIN_API TsButton : public TButton {

@@ -206,7 +206,7 @@ bool TCustomLabel::ContentSize(int& w, int& h) {
 }
 
 void TCustomLabel::Paint(QPainter& p) {
-  if (!transparent_) p.fillRect(0, 0, width_, height_, Q(EffectiveColor()));
+  if (!transparent_) p.fillRect(0, 0, width_, height_, Q(BackColor()));
   p.setFont(font_.ToQFont());
   p.setPen(EnabledInParents() ? Q(TextColor()) : QColor(128, 128, 128));
   int flags = QtAlign(alignment_) | QtLayout(layout_) | (word_wrap_ ? Qt::TextWordWrap : 0);

@@ -121,6 +121,7 @@ double LitShare(const CallbackRecord& r) {
 
 TEST_F(ScanHost, ScansOf6And12And24PositionsDeliverEverySlotThePlanesAndTheVolume) {
   ASSERT_NO_FATAL_FAILURE(Begin("patient:300ml", 100.0));
+  int last_volume = 0;
   for (int positions : {6, 12, 24}) {
     SCOPED_TRACE(positions);
     ASSERT_EQ(core().Restart(), crOk);
@@ -152,9 +153,13 @@ TEST_F(ScanHost, ScansOf6And12And24PositionsDeliverEverySlotThePlanesAndTheVolum
     ExpectSliceBitmaps(records);
     for (const CallbackRecord& r : records) {
       EXPECT_EQ(r.positions, positions);
-      if (r.kind != ikResult) EXPECT_EQ(r.status, vsImage);
-      if (r.kind != ikResult) EXPECT_EQ(r.volume, 0);
-      if (r.kind == ikSlice) EXPECT_GT(LitShare(r), 0.2) << r.index;
+      if (r.kind == ikResult) continue;
+      EXPECT_EQ(r.status, vsImage);
+      EXPECT_EQ(r.volume, 0);
+      EXPECT_EQ(r.highest, 0);
+      if (r.kind == ikSlice) {
+        EXPECT_GT(LitShare(r), 0.2) << r.index;
+      }
     }
     const CallbackRecord& result = records.back();
     EXPECT_EQ(result.status, vsValid);
@@ -162,25 +167,25 @@ TEST_F(ScanHost, ScansOf6And12And24PositionsDeliverEverySlotThePlanesAndTheVolum
     EXPECT_LE(result.volume, 1.6 * kPhantomMl);
     EXPECT_EQ(result.highest, result.volume);  // Restart cleared the highest volume
     std::printf("  %2d positions: %d ml\n", positions, result.volume);
+    last_volume = result.volume;
     // After the result the exported state is idle again: setters answer.
     EXPECT_EQ(core().GetRotationPositions(&n), crOk);
     EXPECT_EQ(n, positions);
   }
 
   // Without a Restart the highest volume carries over from scan to scan.
-  int highest = 0;
+  int highest = last_volume;
   for (int scan = 0; scan < 2; ++scan) {
     ASSERT_NO_FATAL_FAILURE(PreScanAndScan());
     const CallbackRecord result = CoreHost::Records().back();
+    for (const CallbackRecord& r : CoreHost::Records()) {
+      if (r.kind != ikResult) {
+        EXPECT_EQ(r.highest, highest) << r.kind << " " << r.index;
+      }
+    }
     highest = std::max(highest, result.volume);
     EXPECT_EQ(result.highest, highest);
-    for (const CallbackRecord& r : CoreHost::Records()) EXPECT_EQ(r.highest, scan == 0 ? 0 : highest) << r.kind;
   }
-  // Restart clears it.
-  ASSERT_EQ(core().Restart(), crOk);
-  ASSERT_NO_FATAL_FAILURE(PreScanAndScan());
-  for (const CallbackRecord& r : CoreHost::Records())
-    if (r.kind != ikResult) EXPECT_EQ(r.highest, 0);
 }
 
 TEST_F(ScanHost, EmptyBladderGivesNoVolume) {
@@ -205,13 +210,13 @@ QImage Render(const std::string& name) {
   return QImage(QString::fromStdString(path));
 }
 
-// Share of pixels in `r` of the picture brighter than near-black.
+// Share of pixels in `r` of the picture brighter than the dark skin and the black background.
 double BrightShare(const QImage& image, const QRect& r) {
   int bright = 0, all = 0;
   for (int y = r.top(); y <= r.bottom(); ++y)
     for (int x = r.left(); x <= r.right(); ++x) {
       ++all;
-      if (qGray(image.pixel(x, y)) > 40) ++bright;
+      if (qGray(image.pixel(x, y)) > 80) ++bright;
     }
   return all ? static_cast<double>(bright) / all : 0.0;
 }
