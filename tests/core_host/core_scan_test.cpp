@@ -203,6 +203,56 @@ TEST_F(ScanHost, EmptyBladderGivesNoVolume) {
   EXPECT_EQ(core().GetRotationPositions(&n), crOk);
 }
 
+// Pixels of the 31 x 31 square at (10, 10) of an image: outside the scan sector, so background
+// (128) unless the gender silhouette was stamped there.
+struct CornerCount {
+  int background = 0;
+  int white = 0;
+};
+CornerCount Corner(const CallbackRecord& r) {
+  CornerCount c;
+  for (int y = 10; y < 41; ++y)
+    for (int x = 10; x < 41; ++x) {
+      const uint8_t v = r.pixels[static_cast<size_t>(y) * r.width + x];
+      if (v == 128) ++c.background;
+      if (v == 127 || v == 129) ++c.white;
+    }
+  return c;
+}
+
+TEST_F(ScanHost, OverlayMarksLiveAndPlaneImagesOnly) {
+  ASSERT_NO_FATAL_FAILURE(Begin("patient:300ml", 100.0));
+  ASSERT_EQ(core().SetRotationPositions(24), crOk);
+  ASSERT_NO_FATAL_FAILURE(PreScanAndScan());
+  for (const CallbackRecord& r : CoreHost::Records()) {
+    if (r.kind != ikResult) {
+      EXPECT_EQ(Corner(r).background, 31 * 31) << r.kind << " " << r.index;
+    }
+  }
+
+  ASSERT_EQ(core().SetOverlayActive(1), crOk);
+  ClearRecords();
+  ASSERT_EQ(core().PreScan(), crOk);
+  ASSERT_TRUE(host.PumpUntil([] { return CoreHost::RecordsOfKind(ikLive).size() >= 3; }));
+  std::vector<CallbackRecord> marked = CoreHost::Records();
+  const size_t live = marked.size();
+  ClearRecords();
+  ASSERT_EQ(core().Scan(), crOk);
+  ASSERT_TRUE(host.PumpUntil([] { return !CoreHost::RecordsOfKind(ikResult).empty(); }, 20s));
+  for (const CallbackRecord& r : CoreHost::Records()) {
+    if (r.kind == ikHorizontal || r.kind == ikVertical) marked.push_back(r);
+    if (r.kind == ikSlice) {
+      EXPECT_EQ(Corner(r).background, 31 * 31) << "slice " << r.index << " carries no silhouette";
+    }
+  }
+  ASSERT_EQ(marked.size(), live + 2);  // and the two plane images
+  for (const CallbackRecord& r : marked) {
+    const CornerCount c = Corner(r);
+    EXPECT_EQ(c.background, 0) << r.kind << ": the silhouette's black ground covers the corner";
+    EXPECT_GT(c.white, 30) << r.kind << ": its white outline";
+  }
+}
+
 // Writes a render of the main window under the build tree and reads it back.
 QImage Render(const std::string& name) {
   const std::string path = std::string(CORE_HOST_OUTPUT_DIR) + "/dark_form_" + name + ".png";
@@ -256,6 +306,14 @@ TEST_F(ScanHost, WindowInEachStateAt1280x800) {
   EXPECT_GT(BrightShare(frozen, images), 0.15);
   EXPECT_EQ(CoreHost::ControlCaption("DarkForm", "sLabelCurrVolume"), " " + std::to_string(volume) + " ml ");
   EXPECT_EQ(CoreHost::ControlCaption("DarkForm", "sLabelTheScanningStatus"), ": 100%");
+
+  // With the overlay a new pre-scan shows the silhouette in the live image's corner.
+  ASSERT_EQ(core().SetOverlayActive(1), crOk);
+  ClearRecords();
+  ASSERT_EQ(core().PreScan(), crOk);
+  ASSERT_TRUE(host.PumpUntil([] { return CoreHost::RecordsOfKind(ikLive).size() >= 3; }));
+  const QImage overlay = Render("prescan_overlay");
+  EXPECT_GT(BrightShare(overlay, images), 0.15);
 }
 
 }  // namespace
