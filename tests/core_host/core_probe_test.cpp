@@ -291,6 +291,41 @@ TEST_F(CoreWithProbe, UnplugDuringAScanAndReplugWithoutRestartingTheHost) {
   EXPECT_TRUE(CoreIdle(core));
 }
 
+// SetGender presses the other gender's button only: the same gender keeps the frozen result, the
+// other one resets the window and the volumes.
+TEST(CoreProbeGender, OnlyAChangeOfGenderResetsTheExamination) {
+  auto probe = corehost::AttachEmulatedProbe(100.0, "patient:300ml");
+  CoreHost host;
+  ASSERT_TRUE(host.Load()) << host.Error();
+  ASSERT_TRUE(host.PumpUntil([] { return EndsWith(Heading(), "16cm/12sl"); }, 20s)) << Heading();
+  const CoreExports& core = host.Core();
+  ASSERT_EQ(core.StartCore(CoreHost::RecordingCallback()), crOk);
+  ASSERT_EQ(core.PreScan(), crOk);
+  ASSERT_TRUE(host.PumpUntil([] { return CountOfKind(ikLive) >= 1; }));
+  ASSERT_EQ(core.Scan(), crOk);
+  ASSERT_TRUE(host.PumpUntil([] { return CountOfKind(ikResult) > 0; }, 60s));
+  const CallbackRecord result = CoreHost::RecordsOfKind(ikResult).back();
+  ASSERT_EQ(result.status, vsValid);
+  ASSERT_GT(result.highest, 0);
+
+  EXPECT_EQ(core.SetGender(0), crOk);  // female already
+  host.Pump(300ms);
+  EXPECT_TRUE(CoreHost::ControlVisible("DarkForm", "sPanelROI"));  // still frozen
+  int32_t male = -1;
+  EXPECT_EQ(core.GetGender(&male), crOk);
+  EXPECT_EQ(male, 0);
+
+  EXPECT_EQ(core.SetGender(1), crOk);
+  EXPECT_TRUE(WindowShowsReset());
+  EXPECT_EQ(core.GetGender(&male), crOk);
+  EXPECT_EQ(male, 1);
+  // The highest volume went with the reset: the next image carries 0.
+  ASSERT_EQ(core.PreScan(), crOk);
+  const size_t before = CountOfKind(ikLive);
+  ASSERT_TRUE(host.PumpUntil([&] { return CountOfKind(ikLive) > before; }));
+  EXPECT_EQ(CoreHost::RecordsOfKind(ikLive).back().highest, 0);
+}
+
 // The first good poll moves the window to its reset state before it takes the key of that same
 // status: a start key pressed while the probe was still being found starts the pre-scan.
 TEST(CoreProbeConnection, KeyOfTheFirstGoodPollActsInTheResetState) {
