@@ -5,9 +5,9 @@
 
 float BeamWidthSamples(float n, int decimation) {
   const float aperture = static_cast<float>(ProbeAperture);
-  const float c = static_cast<float>(SpeedOfSound);
+  const float c = static_cast<float>(ProbeSpeedOfSound);
   const float ts = static_cast<float>(1.0 / ProbeSamplingRate);
-  const float wavelength = static_cast<float>(SpeedOfSound / ProbeCentreFrequency);
+  const float wavelength = static_cast<float>(ProbeSpeedOfSound / ProbeCentreFrequency);
   const float m = static_cast<float>(decimation);
   const float z = n * ts * m * c * 0.5f;                               // depth, m
   const float near_field = aperture * aperture / (2.0f * wavelength);  // 0.0883929 m

@@ -9,7 +9,7 @@
 // Transducer and sampling.
 constexpr double ProbeAperture = 0.011;          // transducer aperture width, m
 constexpr double ProbeCentreFrequency = 2.25e6;  // Hz
-constexpr double SpeedOfSound = 1540.0;          // m/s, in tissue and water alike
+constexpr double ProbeSpeedOfSound = 1540.0;     // m/s, in tissue and water alike
 constexpr double ProbeSamplingRate = 12e6;       // sampling clock of the probe, Hz
 constexpr double ProbeSectorAngle = 111.0;       // degrees swept by the vectors of one plane
 constexpr int ProbeVectorsPerPlane = 128;
@@ -40,7 +40,7 @@ constexpr const ProbeDepth& ProbeDepthOf(int depth) {
 
 // Depth in metres spanned by one raw sample at `decimation`: decimation x 1540 / (2 x 12 MHz).
 constexpr double RawSampleMetres(int decimation) {
-  return decimation * SpeedOfSound / (2.0 * ProbeSamplingRate);
+  return decimation * ProbeSpeedOfSound / (2.0 * ProbeSamplingRate);
 }
 
 // Beam width in raw samples (a whole number) at raw sample index `n` (a whole number) of a vector
