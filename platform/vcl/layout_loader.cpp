@@ -2,7 +2,9 @@
 #include "platform/vcl/layout_loader.h"
 
 #include <cctype>
+#include <charconv>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "platform/vcl/forms.h"
@@ -52,6 +54,12 @@ struct Token {
   int line = 1;
 };
 
+// Characters of a name or a number: everything up to a blank, a punctuation mark or a comment.
+bool IsWordChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-' ||
+         c == '$';
+}
+
 class Lexer {
  public:
   explicit Lexer(const std::string& s) : s_(s) {}
@@ -64,27 +72,34 @@ class Lexer {
     char c = s_[pos_];
     if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
       size_t start = pos_;
-      while (pos_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[pos_])) ||
-                                  s_[pos_] == '_' || s_[pos_] == '.'))
+      while (pos_ < s_.size() && IsWordChar(s_[pos_]) && s_[pos_] != '-' && s_[pos_] != '$')
         ++pos_;
       t.kind = Tok::kIdent;
       t.text = s_.substr(start, pos_ - start);
       return t;
     }
     if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '$') {
-      bool negative = c == '-';
-      if (negative) ++pos_;
-      int base = 10;
-      if (pos_ < s_.size() && s_[pos_] == '$') {
-        base = 16;
-        ++pos_;
-      }
+      // A number is the whole word: decimal digits, or "$" and hexadecimal digits, after an
+      // optional "-". "1e3", "12ab" and "-e" are refused, not read in part.
       size_t start = pos_;
-      while (pos_ < s_.size() && std::isxdigit(static_cast<unsigned char>(s_[pos_]))) ++pos_;
-      if (start == pos_ || pos_ - start > 12) Fail("bad number");
+      while (pos_ < s_.size() && IsWordChar(s_[pos_])) ++pos_;
+      std::string word = s_.substr(start, pos_ - start);
+      std::string_view digits = word;
+      bool negative = !digits.empty() && digits.front() == '-';
+      if (negative) digits.remove_prefix(1);
+      int base = 10;
+      if (!digits.empty() && digits.front() == '$') {
+        base = 16;
+        digits.remove_prefix(1);
+      }
+      // 12 digits at most: any of them fits a long long, and the properties check their range.
+      unsigned long long value = 0;
+      auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+      if (digits.empty() || digits.size() > 12 || error != std::errc() ||
+          end != digits.data() + digits.size())
+        Fail("bad number " + word);
       t.kind = Tok::kNumber;
-      t.number = std::stoll(s_.substr(start, pos_ - start), nullptr, base);
-      if (negative) t.number = -t.number;
+      t.number = negative ? -static_cast<long long>(value) : static_cast<long long>(value);
       return t;
     }
     if (c == '"') {
@@ -148,7 +163,11 @@ class Builder {
   void Build() {
     Token name = Expect(Tok::kIdent, "form name");
     ExpectPunct(":");
-    Expect(Tok::kIdent, "form kind");
+    Token kind = Expect(Tok::kIdent, "form kind");
+    // The layout belongs to one form class; another class would find other components and
+    // handlers than it binds.
+    if (kind.text != form_->ClassName())
+      Fail(kind, "layout of a " + kind.text + " loaded by a " + form_->ClassName());
     ExpectPunct("{");
     form_->SetName(name.text);
     form_->SetLoading(true);
