@@ -61,6 +61,14 @@ TEST(FormHost, SampleFormRendersItsLayout) {
   EXPECT_TRUE(form->Find<TsCheckBox>("Residual")->Checked());
   form->Find<TButton>("Start")->Click();
   EXPECT_EQ(form->starts, 1);
+  // A class that names itself loads only layouts of its own kind.
+  try {
+    form->LoadLayoutText("Other: TForm {\n}");
+    ADD_FAILURE() << "a TForm layout loaded into a TSampleForm";
+  } catch (const ELayoutError& e) {
+    EXPECT_EQ(std::string(e.what()), "line 1: layout of a TForm loaded by a TSampleForm");
+  }
+  EXPECT_EQ(form->Name(), "SampleForm");
 
   form->Show();
   ASSERT_TRUE(testsupport::WaitUntil([&] {
@@ -69,8 +77,8 @@ TEST(FormHost, SampleFormRendersItsLayout) {
   }));
   EXPECT_EQ(form->Status->Caption(), "tick 10");
 
-  testsupport::TempDir dir;
-  std::string path = dir.File("sample.png");
+  // Under the build tree, to be looked at.
+  const std::string path = "form_host_sample.png";
   ASSERT_TRUE(RenderFormToPng(form, path));
   QImage png(QString::fromStdString(path));
   ASSERT_EQ(png.width(), 320);
