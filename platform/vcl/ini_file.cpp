@@ -219,8 +219,15 @@ std::string TIniFile::Render() const {
   if (byte_order_mark_) content.append(ByteOrderMark);
   for (const Line& line : lines_) {
     content += line.text;
-    // A last line without a line end gets one, as every line written here has.
-    content += line.end.empty() ? line_end_ : line.end;
+    if (!line.end.empty()) {
+      content += line.end;
+    } else if (!line.text.empty() && line.text.back() == '\r') {
+      // A last line without a line end gets one; after a CR of its own that is CR LF, so that
+      // the CR stays the line's when the file is read again.
+      content += "\r\n";
+    } else {
+      content += line_end_;
+    }
   }
   return content;
 }

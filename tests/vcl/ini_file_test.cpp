@@ -156,6 +156,8 @@ TEST(TIniFile, NamesMatchWithoutBlanksAndOtherLinesStayByteForByte) {
       {"[a]\r\nx=1\nk=v\r\n", "a", "k", "w", "[a]\r\nx=1\nk=w\r\n"},
       // A lone CR inside a line belongs to the line.
       {"[a]\nc=1\r2\nk=v\n", "a", "k", "w", "[a]\nc=1\r2\nk=w\n"},
+      // A last line without a line end that ends in CR: the line end it gets keeps the CR its own.
+      {"[a]\nk=v\r\r", "x", "n", "1", "[a]\nk=v\r\r\r\n\n[x]\nn=1\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
