@@ -40,10 +40,11 @@ class BELMARIN_API TIniFile {
 
   // Sets `ident` in `section` to `value` and writes the file. An existing key keeps its line; a new
   // key goes after the last non-blank line of its section; a new section is added at the end of
-  // the file. New headers and key lines carry the names without the blanks around them. Returns false, leaving the file as it was, when the file cannot be written (missing
-  // folder, no permission, unreadable existing file) or when the line would not read back as this
-  // key: an empty name, a key that holds "=" or starts with ";" or "[", a section that holds "]",
-  // or a line break in any of the three.
+  // the file. New headers and key lines carry the names without the blanks around them. Returns
+  // false, leaving the file as it was, when the file cannot be written (missing folder, no
+  // permission, unreadable existing file) or when the line would not read back as this key: an
+  // empty name, a key that holds "=" or starts with ";" or "[", a section that holds "]", or a line
+  // break in any of the three.
   bool WriteString(const std::string& section, const std::string& ident, const std::string& value);
 
   // Writes what an earlier failed WriteString left unwritten. True when the file holds every value

@@ -54,8 +54,8 @@ struct Token {
   int line = 1;
 };
 
-// Characters of a name or a number: everything up to a blank, a punctuation mark or a comment.
-bool IsWordChar(char c) {
+// Characters of a number as written: it ends at a blank, a punctuation mark or a comment.
+bool IsNumberChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-' ||
          c == '$';
 }
@@ -72,7 +72,8 @@ class Lexer {
     char c = s_[pos_];
     if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
       size_t start = pos_;
-      while (pos_ < s_.size() && IsWordChar(s_[pos_]) && s_[pos_] != '-' && s_[pos_] != '$')
+      while (pos_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[pos_])) ||
+                                  s_[pos_] == '_' || s_[pos_] == '.'))
         ++pos_;
       t.kind = Tok::kIdent;
       t.text = s_.substr(start, pos_ - start);
@@ -82,7 +83,7 @@ class Lexer {
       // A number is the whole word: decimal digits, or "$" and hexadecimal digits, after an
       // optional "-". "1e3", "12ab" and "-e" are refused, not read in part.
       size_t start = pos_;
-      while (pos_ < s_.size() && IsWordChar(s_[pos_])) ++pos_;
+      while (pos_ < s_.size() && IsNumberChar(s_[pos_])) ++pos_;
       std::string word = s_.substr(start, pos_ - start);
       std::string_view digits = word;
       bool negative = !digits.empty() && digits.front() == '-';
@@ -94,9 +95,9 @@ class Lexer {
       }
       // 12 digits at most: any of them fits a long long, and the properties check their range.
       unsigned long long value = 0;
-      auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
-      if (digits.empty() || digits.size() > 12 || error != std::errc() ||
-          end != digits.data() + digits.size())
+      const char* last = digits.data() + digits.size();
+      auto [end, error] = std::from_chars(digits.data(), last, value, base);
+      if (digits.empty() || digits.size() > 12 || error != std::errc() || end != last)
         Fail("bad number " + word);
       t.kind = Tok::kNumber;
       t.number = negative ? -static_cast<long long>(value) : static_cast<long long>(value);

@@ -196,12 +196,13 @@ TEST(FormHost, LayoutsRefusePropertiesTheKindDoesNotImplement) {
       {"TsButton", "AnimationTime = 100"},  {"TsCheckBox", "BoundLabel.Active = true"},
       {"TsSkinManager", "SkinDirectory = \"Skins\""},
       {"TsSkinManager", "MenuSupport.IcoLineSkin = \"ICOLINE\""},
-      {"TsSkinProvider", "TitleButtons = []"}, {"TsSkinProvider", "SkinData.SkinSection = \"FORM\""},
+      {"TsSkinProvider", "TitleButtons = []"},
+      {"TsSkinProvider", "SkinData.SkinSection = \"FORM\""},
   };
   for (const auto& r : rows) {
-    std::string text = r.kind ? std::string("F: TForm {\n  C: ") + r.kind + " {\n    " + r.property +
-                                    "\n  }\n}"
-                              : std::string("F: TForm {\n  ") + r.property + "\n}";
+    std::string text =
+        r.kind ? std::string("F: TForm {\n  C: ") + r.kind + " {\n    " + r.property + "\n  }\n}"
+               : std::string("F: TForm {\n  ") + r.property + "\n}";
     std::string name = std::string(r.property).substr(0, std::string(r.property).find(' '));
     std::string expected = std::string(r.kind ? "line 3" : "line 2") + ": unknown property " +
                            name + " of " + (r.kind ? r.kind : "TForm");
