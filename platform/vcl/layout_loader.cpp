@@ -165,9 +165,9 @@ class Builder {
     Token name = Expect(Tok::kIdent, "form name");
     ExpectPunct(":");
     Token kind = Expect(Tok::kIdent, "form kind");
-    // The layout belongs to one form class; another class would find other components and
-    // handlers than it binds.
-    if (kind.text != form_->ClassName())
+    // A layout that names its form class belongs to that class alone: another would find other
+    // components and handlers than it binds. A plain TForm layout suits any form.
+    if (kind.text != "TForm" && kind.text != form_->ClassName())
       Fail(kind, "layout of a " + kind.text + " loaded by a " + form_->ClassName());
     ExpectPunct("{");
     form_->SetName(name.text);

@@ -12,9 +12,9 @@
 //     }
 //   }
 //
-// The root's kind is the ClassName() of the form that loads the layout: a TForm-derived class
-// that answers its own name ("TDarkForm") loads only layouts of that kind ("DarkForm: TDarkForm");
-// one that keeps TForm's answer loads "TForm" layouts. Property names are those the class library
+// The root's kind is TForm or the ClassName() of the form that loads the layout: a layout
+// "DarkForm: TDarkForm" loads only into a form whose ClassName() is "TDarkForm", a layout
+// "DarkForm: TForm" into any form. Property names are those the class library
 // implements for the kind; a number is read whole (decimal, or hexadecimal after "$"), and
 // positions, sizes and font heights beyond +-100000 are refused.
 //

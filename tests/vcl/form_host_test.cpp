@@ -61,14 +61,6 @@ TEST(FormHost, SampleFormRendersItsLayout) {
   EXPECT_TRUE(form->Find<TsCheckBox>("Residual")->Checked());
   form->Find<TButton>("Start")->Click();
   EXPECT_EQ(form->starts, 1);
-  // A class that names itself loads only layouts of its own kind.
-  try {
-    form->LoadLayoutText("Other: TForm {\n}");
-    ADD_FAILURE() << "a TForm layout loaded into a TSampleForm";
-  } catch (const ELayoutError& e) {
-    EXPECT_EQ(std::string(e.what()), "line 1: layout of a TForm loaded by a TSampleForm");
-  }
-  EXPECT_EQ(form->Name(), "SampleForm");
 
   form->Show();
   ASSERT_TRUE(testsupport::WaitUntil([&] {
@@ -120,8 +112,6 @@ TEST(FormHost, LayoutFaultsNameTheirLine) {
       {"F: TForm {\n  I: TImage {\n    Picture = \"none.png\"\n  }\n}", "line 3: Cannot load"},
       {"F: TForm {\n  A: TPanel {\n  }\n  A: TPanel {\n  }\n}", "line 4: duplicate name"},
       {"F: TForm {\n", "'}'"},
-      // The root names the class that loads it.
-      {"DarkForm: TDarkForm {\n}", "line 1: layout of a TDarkForm loaded by a TForm"},
       // Numbers are read whole.
       {"F: TForm {\n  Left = -e\n}", "line 2: bad number -e"},
       {"F: TForm {\n  Width = 1e3\n}", "line 2: bad number 1e3"},
@@ -146,6 +136,42 @@ TEST(FormHost, LayoutFaultsNameTheirLine) {
       ADD_FAILURE() << "no fault for " << r.text;
     } catch (const ELayoutError& e) {
       EXPECT_NE(std::string(e.what()).find(r.message), std::string::npos) << e.what();
+    }
+    delete form;
+  }
+}
+
+// A form class that answers its own name, as the program's forms do.
+class TNamedForm : public TForm {
+ public:
+  explicit TNamedForm(TComponent* owner) : TForm(owner) {}
+  const char* ClassName() const override { return "TNamedForm"; }
+};
+
+TEST(FormHost, LayoutRootIsTheLoadingClassOrTForm) {
+  TApplication app;
+  const struct {
+    bool named;          // loaded by a TNamedForm, else by a plain TForm
+    const char* layout;
+    const char* fault;   // null: loads
+  } rows[] = {
+      {true, "F: TNamedForm {\n}", nullptr},
+      {true, "F: TForm {\n}", nullptr},  // a plain form's layout suits every form
+      {true, "DarkForm: TDarkForm {\n}", "line 1: layout of a TDarkForm loaded by a TNamedForm"},
+      {true, "F: TNamedform {\n}", "line 1: layout of a TNamedform"},  // letter case counts
+      {true, "\n\nF:\n TPanel {\n}", "line 4: layout of a TPanel loaded by a TNamedForm"},
+      {false, "F: TNamedForm {\n}", "line 1: layout of a TNamedForm loaded by a TForm"},
+  };
+  for (const auto& r : rows) {
+    TForm* form = r.named ? new TNamedForm(&app) : new TForm(&app);
+    try {
+      form->LoadLayoutText(r.layout);
+      EXPECT_EQ(r.fault, nullptr) << r.layout;
+      EXPECT_EQ(form->Name(), "F");
+    } catch (const ELayoutError& e) {
+      ASSERT_NE(r.fault, nullptr) << e.what();
+      EXPECT_EQ(std::string(e.what()).find(r.fault), 0u) << e.what();
+      EXPECT_TRUE(form->Name().empty());  // refused before anything was built
     }
     delete form;
   }
