@@ -7,26 +7,24 @@
 
 #include "engine/acquisition/acquisition.h"
 #include "engine/acquisition/acquisition_store.h"
+#include "engine/acquisition/slice_queue.h"
+#include "engine/conversion/scan_conversion.h"
 #include "engine/detection/bladder_volume.h"
+#include "engine/filter/slice_filter.h"
 #include "engine/link/probe_commands.h"
 #include "engine/link/probe_link.h"
-#include "engine/conversion/scan_conversion.h"
 #include "engine/scan_settings.h"
 #include "engine/scan_state.h"
-#include "engine/filter/slice_filter.h"
-#include "engine/acquisition/slice_queue.h"
 #include "platform/emulator/emulated_probe.h"
+#include "platform/emulator/emulator_backend.h"
 #include "platform/os/mm_time.h"
+#include "platform/probe/probe_facts.h"
 #include "platform/vcl/graphics.h"
-#include "platform/usbkit/emulator_backend.h"
 #include "verification/phantom_analysis.h"
 
 namespace phantomtest {
 
 namespace {
-
-constexpr float PixelSizes[3] = {0.025677083f, 0.04278646f, 0.059895832f};
-constexpr int ApexDistances[3] = {21, 13, 9};
 
 // Takes the waiting slice notices and detects their slots as the core application's slice
 // handler does for a scan.
@@ -49,10 +47,11 @@ void ConfigureEngine(int depth) {
   NlmStrength = 0.6f;
   NlmVariant = 2;
   DirectionalGainOn = 1;
+  const ProbeDepth& entry = ProbeDepthOf(depth);
   DepthSetting = depth;
-  PixelSize = PixelSizes[depth];
-  LabelPixelSize = 2.0f * PixelSizes[depth];
-  SetScanGeometry(SectorAngle, ApexDistances[depth], 128, 128);
+  PixelSize = entry.PixelSize;
+  LabelPixelSize = entry.LabelPixelSize;
+  SetScanGeometry(SectorAngle, entry.ApexDistance, 128, 128);
   RotationPositions = 24;
   PhantomFactor = 1.0f;
 }

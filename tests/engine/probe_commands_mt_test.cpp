@@ -339,10 +339,24 @@ TEST_F(ProbeFixture, SimulatorModeSendsNothing) {
   SimulatorActive = 0;
 }
 
-TEST(SimulatorCommand, DoesNothingWithoutTheCoreApplication) {
+// Before the core application installs its simulator, the scan-state commands in simulator mode
+// go nowhere: not to the probe, not to the log, and not to a simulator installed later.
+TEST_F(ProbeFixture, SimulatorCommandsGoNowhereWithoutTheCoreApplication) {
+  SimulatorActive = 1;
   SimulatorCommandHook = nullptr;
-  SimulatorCommand(4);  // must not crash
-  SUCCEED();
+  g_simulator_count = 0;
+  EXPECT_EQ(SetScanState(ssPreScan), 1);
+  EXPECT_TRUE(AcquisitionOn);
+  EXPECT_EQ(SetScanState(ssFreeze), 1);
+  EXPECT_FALSE(AcquisitionOn);
+  SimulatorCommandHook = RecordSimulatorCommand;
+  SimulatorCommand(5);
+  ASSERT_EQ(g_simulator_count, 1);
+  EXPECT_EQ(g_simulator_commands[0], 5);
+  EXPECT_TRUE(probe->Requests().empty());
+  EXPECT_TRUE(LogLines().empty());
+  SimulatorCommandHook = nullptr;
+  SimulatorActive = 0;
 }
 
 }  // namespace

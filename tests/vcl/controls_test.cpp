@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 #include <string>
@@ -228,14 +229,38 @@ TEST(TMemo, LinesAndWidgetStayInStep) {
   auto* form = new TForm(&app);
   auto* memo = new TMemo(form);
   memo->SetParent(form);
+  auto* edit = dynamic_cast<QPlainTextEdit*>(memo->Widget());
+  ASSERT_NE(edit, nullptr);
+
+  // Read-only and both scroll bars reach the widget; a horizontal bar turns word wrap off.
+  EXPECT_FALSE(edit->isReadOnly());
   memo->SetReadOnly(true);
   memo->SetScrollBars(ssBoth);
+  EXPECT_TRUE(memo->ReadOnly());
+  EXPECT_TRUE(edit->isReadOnly());
+  EXPECT_EQ(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
+  memo->SetScrollBars(ssVertical);
+  EXPECT_EQ(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(edit->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+
+  // Lines written by the program show in the widget, blanks kept.
   memo->Lines()->Add("first");
   memo->Lines()->Add("  second  ");
-  EXPECT_EQ(memo->Lines()->Count(), 2);
-  EXPECT_EQ(memo->Lines()->Strings(1), "  second  ");
+  EXPECT_EQ(edit->toPlainText().toStdString(), "first\n  second  ");
+
+  // Text put into the widget becomes the lines and raises OnChange.
+  int changes = 0;
+  memo->OnChange = [&changes](TObject*) { ++changes; };
+  edit->setPlainText("one\ntwo\nthree");
+  EXPECT_EQ(changes, 1);
+  ASSERT_EQ(memo->Lines()->Count(), 3);
+  EXPECT_EQ(memo->Lines()->Strings(2), "three");
+
   memo->Lines()->Clear();
   EXPECT_EQ(memo->Lines()->Count(), 0);
+  EXPECT_TRUE(edit->toPlainText().isEmpty());
   delete form;
 }
 
