@@ -129,8 +129,6 @@ class BELMARIN_API BitButtonParts {
   TBitBtnKind Kind() const { return kind_; }
   // Returns the modal result the kind implies.
   TModalResult SetKind(TBitBtnKind k);
-  int NumGlyphs = 1;
-  int Spacing = 4;
 
  private:
   std::unique_ptr<TBitmap> glyph_;

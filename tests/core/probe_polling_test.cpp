@@ -8,7 +8,7 @@
 #include "core/dark_form.h"
 #include "engine/link/probe_commands.h"
 #include "platform/os/power_status.h"
-#include "platform/usbkit/emulator_backend.h"
+#include "platform/emulator/emulator_backend.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/scan_settings.h"
 #include "engine/scan_state.h"
 #include "platform/os/win_messages.h"
-#include "platform/usbkit/emulator_backend.h"
+#include "platform/emulator/emulator_backend.h"
 
 namespace {
 

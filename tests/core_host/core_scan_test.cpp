@@ -12,7 +12,7 @@
 
 #include "platform/emulator/emulated_probe.h"
 #include "platform/emulator/phantom_select.h"
-#include "platform/usbkit/emulator_backend.h"
+#include "platform/emulator/emulator_backend.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/graphics.h"
 #include "tests/core_host/core_host.h"
