@@ -291,6 +291,19 @@ TEST_F(CoreWithProbe, UnplugDuringAScanAndReplugWithoutRestartingTheHost) {
   EXPECT_TRUE(CoreIdle(core));
 }
 
+TEST_F(CoreWithProbe, UnloadDuringAPreScan) {
+  const CoreExports& core = host.Core();
+  ASSERT_EQ(core.StartCore(CoreHost::RecordingCallback()), crOk);
+  ASSERT_EQ(core.ShowCore(1), crOk);
+  ASSERT_EQ(core.PreScan(), crOk);
+  ASSERT_TRUE(host.PumpUntil([] { return CountOfKind(ikLive) >= 3; }));
+  host.Unload();  // the reader stops and the windows go with the library
+  const size_t received = CoreHost::Records().size();
+  host.Pump(300ms);
+  EXPECT_EQ(CoreHost::Records().size(), received);
+  EXPECT_FALSE(CoreHost::WindowVisible("DarkForm"));
+}
+
 // SetGender presses the other gender's button only: the same gender keeps the frozen result, the
 // other one resets the window and the volumes.
 TEST(CoreProbeGender, OnlyAChangeOfGenderResetsTheExamination) {
