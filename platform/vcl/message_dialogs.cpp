@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/vcl/event_loop.h"
 #include "platform/vcl/std_controls.h"
 #include "platform/vcl/vcl_private.h"
 
