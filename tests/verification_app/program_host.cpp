@@ -8,7 +8,7 @@
 
 #include "platform/emulator/phantom_select.h"
 #include "platform/os/mm_time.h"
-#include "platform/usbkit/emulator_backend.h"
+#include "platform/emulator/emulator_backend.h"
 #include "verification/form_utils.h"
 
 namespace verifytest {
