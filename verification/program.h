@@ -8,17 +8,7 @@
 //       passed, 1 when it failed, 2 when no probe came or the arguments are wrong.
 #pragma once
 
-#include <string>
-
-struct DriveOptions {
-  bool Drive = false;
-  int Runs = 1;
-  std::string PngPath;   // empty: no picture
-  int ProbeWaitMs = 60000;
-};
-
-// Reads the options; false, with a message in `error`, for an unknown or incomplete one.
-bool ParseProgramOptions(int argc, char** argv, DriveOptions* options, std::string* error);
+#include "verification/program_options.h"
 
 // Creates the application and the main window and runs the message loop until the window closes
 // (or drives the window, see above). An exception that escapes is shown by the application.
