@@ -3,8 +3,7 @@
 // behind the exports (CoreState, CallbackSlot). The engine's scan settings (RotationPositions,
 // DepthSetting, PixelSize, ...) are in engine/scan_settings.h.
 //
-// Every variable is constant-initialised, so that the library's load-time entry may run before the
-// dynamic initialisers of the library's other files. User-interface thread only.
+// User-interface thread only.
 #pragma once
 
 #include <cstdint>
