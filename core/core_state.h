@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/library/belmarin_core32.h"
+#include "core/belmarin_core32.h"
 
 class TApplication;
 
