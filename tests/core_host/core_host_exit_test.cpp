@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "platform/emulator/emulated_probe.h"
 #include "tests/core_host/core_host.h"
 
 namespace {
@@ -23,6 +24,21 @@ TEST(CoreHostExit, HostEndsItsApplicationAndExitsWithTheLibraryLoaded) {
   ASSERT_EQ(host->Core().ShowCore(1), crOk);
   host->Pump(300ms);
   delete app;
+}
+
+// The same during a running pre-scan: the probe's reader thread is still delivering when the
+// process ends.
+TEST(CoreHostExit, HostExitsDuringAPreScan) {
+  static auto probe = corehost::AttachEmulatedProbe();
+  static CoreHost* host = new CoreHost;
+  ASSERT_TRUE(host->Load()) << host->Error();
+  const corehost::CoreExports& core = host->Core();
+  ASSERT_TRUE(host->PumpUntil([&] {
+    core.StartCore(CoreHost::RecordingCallback());
+    return core.GetFirmwareVersion() != nullptr;
+  }, 20s));
+  ASSERT_EQ(core.PreScan(), crOk);
+  ASSERT_TRUE(host->PumpUntil([] { return !CoreHost::RecordsOfKind(ikLive).empty(); }));
 }
 
 }  // namespace
