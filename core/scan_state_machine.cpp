@@ -3,6 +3,8 @@
 // sit on a disabled panel: their Enabled and Visible properties only show the state.
 #include "core/scan_state_machine.h"
 
+#include <initializer_list>
+
 #include "core/core_state.h"
 #include "core/dark_form.h"
 #include "core/startup_form_stubs.h"

@@ -259,3 +259,24 @@ TEST_F(DarkFormTest, SizingMessageAdjustsTheProposedRectangle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DarkFormTest, RendersAtSmallAndLargeWorkAreas) {
+  for (const TRect wa : {TRect{0, 0, 1024, 768}, TRect{0, 0, 1920, 1040}}) {
+    Start(wa.Right, wa.Bottom);
+    f->Show();
+    const std::string path = "dark_form_" + std::to_string(wa.Right) + "x" + std::to_string(wa.Bottom) + ".png";
+    ASSERT_TRUE(RenderFormToPng(f, path));
+    TBitmap png;
+    png.LoadFromFile(path);
+    EXPECT_EQ(png.Width(), wa.Right);
+    EXPECT_EQ(png.Height(), wa.Bottom);
+    // The last command button ends inside the window, above its bottom edge.
+    const TControl* exit = f->sPanelContainerExit;
+    EXPECT_LE(exit->Top() + exit->Height(), f->sPanelCtrls->Height() - f->sPanelCtrls->BevelWidth()) << wa.Right;
+    CloseCoreApplication();
+  }
+}
+
+}  // namespace
