@@ -1,0 +1,89 @@
+// The forms as the library's start-up leaves them, and their captions in every language.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/accept_correction_form.h"
+#include "core/accept_new_save_path_form.h"
+#include "core/accept_scan_form.h"
+#include "core/correction_form.h"
+#include "core/dark_form.h"
+#include "core/patient_form.h"
+#include "core/power_off_form.h"
+#include "core/translate_forms.h"
+#include "engine/text/lang_table.h"
+#include "engine/text/wide_text.h"
+#include "tests/dialogs/dialogs_support.h"
+
+namespace {
+
+class StartupFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { dialogtest::StartCore(); }
+  void TearDown() override { dialogtest::StopCore(); }
+
+  static std::vector<TForm*> SevenForms() {
+    return {DarkForm, BM_PatientForm, BM_PowerOffForm, BM_AcceptScanForm, BM_AcceptCorrectionForm,
+            BM_CorrectionForm, BM_AcceptNewSavePathForm};
+  }
+  // What each recorded control shows now.
+  static std::vector<std::string> Shown() {
+    std::vector<std::string> shown;
+    for (const CaptionRecord& r : CaptionTable) {
+      if (auto* e = dynamic_cast<TLabeledEdit*>(r.Control)) shown.push_back(e->EditLabel()->Caption());
+      else shown.push_back(r.Control->Caption());
+    }
+    return shown;
+  }
+};
+
+TEST_F(StartupFixture, SevenFormsExistTheDialogsHiddenWithTheirCaptionsRecorded) {
+  for (TForm* f : SevenForms()) ASSERT_NE(f, nullptr);
+  for (TForm* f : {static_cast<TForm*>(BM_PowerOffForm), static_cast<TForm*>(BM_AcceptScanForm),
+                   static_cast<TForm*>(BM_AcceptCorrectionForm),
+                   static_cast<TForm*>(BM_AcceptNewSavePathForm),
+                   static_cast<TForm*>(BM_PatientForm), static_cast<TForm*>(BM_CorrectionForm)})
+    EXPECT_FALSE(f->Visible()) << f->Name();
+  EXPECT_EQ(FirstTranslation, 0);
+  EXPECT_EQ(CaptionCount, 78);
+  ASSERT_EQ(CaptionTable.size(), 78u);
+
+  // Each form's share, in scan order.
+  std::map<TForm*, int> per_form;
+  std::vector<TForm*> order;
+  for (const CaptionRecord& r : CaptionTable) {
+    TForm* f = dynamic_cast<TForm*>(r.Control->Owner());
+    ASSERT_NE(f, nullptr) << r.Control->Name();
+    if (per_form[f]++ == 0) order.push_back(f);
+  }
+  EXPECT_EQ(order, SevenForms());
+  const int expected[] = {38, 21, 3, 6, 3, 4, 3};
+  for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(per_form[order[i]], expected[i]) << order[i]->Name();
+}
+
+TEST_F(StartupFixture, EveryLanguageAndBackGivesTheFirstEnglishCaptions) {
+  std::vector<std::string> english = Shown();
+  EXPECT_EQ(BM_PowerOffForm->ButtonYes->Caption(), "Yes");  // "YES" in the table's spelling
+  const std::string bladder = "Manual Bladder Correction?";  // no key of the table
+  for (const std::string& language : GetLanguageList().Names) {
+    if (language.empty()) continue;
+    SelectLanguage(language);
+    TranslateForms();
+    EXPECT_EQ(BM_AcceptCorrectionForm->sLabelAcceptCorrection->Caption(), bladder) << language;
+    EXPECT_EQ(BM_PatientForm->ButtonDone->Caption(), TextFromWide(TranslateText("Done"))) << language;
+    if (language == "German") {
+      EXPECT_EQ(BM_PowerOffForm->ButtonYes->Caption(), "Ja");
+      EXPECT_EQ(BM_PowerOffForm->ButtonNo->Caption(), "Nein");
+      EXPECT_EQ(BM_PowerOffForm->sLabelPowerOff->Caption(),
+                TextFromWide(TranslateText("Do you want to exit Belmarin?")));
+    }
+    if (language != "English") EXPECT_NE(Shown(), english) << language;
+  }
+  SelectLanguage("English");
+  TranslateForms();
+  EXPECT_EQ(Shown(), english);
+}
+
+}  // namespace
