@@ -100,7 +100,7 @@ void BM_EndOfScan(benchmark::State& state) {
   float volume = 0.0f;
   for (auto _ : state) {
     for (int s : invalid) store->Slots[s].Result.Valid = 0;
-    for (int s = 0; s < MaxNumSlices; ++s) detector.ConvertRadii(s, 0, SectorAngle, PhantomFactor);
+    for (int s = 0; s < MaxNumSlices; ++s) detector.ConvertRadii(s, 0, SectorAngle, 1.0f);
     uint8_t too_many = 0;
     benchmark::DoNotOptimize(detector.CheckScan(1, &too_many));
     for (int s = 0; s < MaxNumSlices; ++s) {

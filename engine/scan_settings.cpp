@@ -7,5 +7,4 @@ float PixelSize = 0.04278646f;
 float LabelPixelSize = 0.08557292f;
 int32_t VolumeThreshold = 5;
 float SectorAngle = 111.0f;
-float PhantomFactor = 1.0f;
 uint8_t SimulatorActive = 0;

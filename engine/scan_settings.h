@@ -23,9 +23,6 @@ extern int32_t VolumeThreshold;
 // Sector angle of the scan in degrees.
 extern float SectorAngle;
 
-// Radius conversion factor: 1.0 without phantom correction.
-extern float PhantomFactor;
-
 // Set while the simulator replaces the probe: status poll and probe search succeed at once and the
 // scan-state commands go to the simulator. Byte flag; user-interface thread.
 extern uint8_t SimulatorActive;

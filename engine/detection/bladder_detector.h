@@ -8,6 +8,8 @@
 #include "engine/acquisition/slice_frame.h"
 #include "engine/detection/slice_store.h"
 
+class TImage;
+
 // Scratch slot of CheckScan's gap filling.
 extern SliceSlot SpareSlot;
 
@@ -35,6 +37,10 @@ class TBladderDetector {
   // slots are then filled with copies of valid neighbours. `too_many_invalid` is set when 12 or
   // more slots of a scan are invalid. Returns the validity.
   uint8_t CheckScan(uint8_t scan, uint8_t* too_many_invalid);
+
+  // The result top view of the store on `target`'s bitmap (DrawTopView of the slice drawing), with
+  // the eight arrow pictures in ArrowIndex order.
+  void DrawTopView(TImage* target, TImage* const arrows[8]);
 
  private:
   SliceStore* Store;

@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/core_state.h"
+#include "core/dark_form.h"
+#include "core/gender_and_depth.h"
+#include "core/slice_handling.h"
 #include "engine/acquisition/acquisition.h"
 #include "engine/acquisition/acquisition_store.h"
 #include "engine/detection/bladder_volume.h"
@@ -25,20 +29,16 @@ namespace phantomtest {
 
 namespace {
 
-constexpr float PixelSizes[3] = {0.025677083f, 0.04278646f, 0.059895832f};
-constexpr int ApexDistances[3] = {21, 13, 9};
-
 // Takes the waiting slice notices and detects their slots as the core application's slice
 // handler does for a scan.
 void TakeNotices(Detection* detection) {
   SliceNotice notice;
   while (PollSliceQueue(&notice)) {
-    SliceFrame& work = detection->Store->WorkFrame;
-    if (!CopySliceFrame(static_cast<unsigned>(notice.Slot), &work)) continue;
+    const int slot = NoticeSlot(notice.Zero, notice.Slot);
+    if (slot < 0 || !TakeSliceFrame(detection->Store.get(), slot)) continue;
+    const SliceFrame& work = detection->Store->WorkFrame;
     if (work.Header[sfLive] != 0) continue;  // a live frame left over from before the scan
-    const int slot = work.Header[sfSlot];
-    detection->Detector->DetectScanSlice(&work);
-    detection->Detector->ConvertRadii(slot, 0, SectorAngle, PhantomFactor);
+    DetectScanSlot(detection->Detector.get(), detection->Store.get(), static_cast<int>(work.Header[sfSlot]));
     ++detection->SlicesProcessed;
   }
 }
@@ -46,15 +46,11 @@ void TakeNotices(Detection* detection) {
 }  // namespace
 
 void ConfigureEngine(int depth) {
-  NlmStrength = 0.6f;
-  NlmVariant = 2;
-  DirectionalGainOn = 1;
+  SelectNlmFilterSetting();
   DepthSetting = depth;
-  PixelSize = PixelSizes[depth];
-  LabelPixelSize = 2.0f * PixelSizes[depth];
-  SetScanGeometry(SectorAngle, ApexDistances[depth], 128, 128);
+  SelectDepthConfig();
   RotationPositions = 24;
-  PhantomFactor = 1.0f;
+  PhantomCorrection = 0;
 }
 
 std::string ScanDirect(EchoSource& echoes, int depth, Detection* detection) {
@@ -97,12 +93,8 @@ std::string ScanThroughProbe(std::shared_ptr<EchoSource> echoes, int depth, Dete
 }
 
 void FinishScan(Detection* detection) {
-  uint8_t tooManyInvalid = 0;
-  detection->Valid = detection->Detector->CheckScan(1, &tooManyInvalid);
-  detection->VolumeMl = 0.0f;
-  if (!detection->Valid) return;
-  for (int j = 0; j < 24; ++j)
-    detection->VolumeMl = SumSliceVolume(PixelSize, j, 1, &detection->Store->Slots[j].Result);
+  detection->Valid = CheckFinishedScan(detection->Detector.get(), detection->Store.get());
+  detection->VolumeMl = detection->Valid ? ScanVolume(detection->Store.get()) : 0.0f;
 }
 
 void AnalyzeSliceImages(const SliceStore& store) {

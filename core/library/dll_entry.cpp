@@ -1,0 +1,81 @@
+// The library's entry routine, run by the loader: the shared library's constructor is the process
+// attach, its destructor the process detach.
+//
+// Both run inside the loader's call (dlopen, dlclose or process start and exit) and hold its lock,
+// so nothing here may wait for another thread that could itself need the loader: the library is
+// linked with immediate binding (-z now), so that no thread resolves a symbol lazily while the
+// lock is held.
+#include <exception>
+
+#include "core/core_application.h"
+#include "core/core_state.h"
+#include "engine/link/probe_link.h"
+#include "engine/text/lang_table.h"
+#include "platform/os/mm_time.h"
+
+namespace {
+
+constexpr DWORD DLL_PROCESS_DETACH = 0;
+constexpr DWORD DLL_PROCESS_ATTACH = 1;
+constexpr DWORD DLL_THREAD_ATTACH = 2;
+constexpr DWORD DLL_THREAD_DETACH = 3;
+
+// Called for every attach and detach reason; 1 for each of them.
+int WINAPI DllEntryPoint(void* module, DWORD reason, void* reserved) {
+  (void)module;
+  (void)reserved;
+  switch (reason) {
+    case DLL_PROCESS_ATTACH:
+      if (CoreState.RefCount == 0) {
+        CreateUsbObjects();
+        InitCoreApplication();
+        CoreState.Started = 0;
+        CoreState.CoreScanState = cssIdle;
+        CoreState.HostCallback = nullptr;
+      }
+      ++CoreState.RefCount;
+      break;
+    case DLL_PROCESS_DETACH:
+      if (--CoreState.RefCount == 0) {
+        Sleep(0);
+        DestroyUsbObjects();
+        // The device lists of the last probe search go with the module.
+        for (HDEVINFO& list : ProbeDeviceLists) {
+          CUsbIo::DestroyDeviceList(list);
+          list = nullptr;
+        }
+      }
+      break;
+    case DLL_THREAD_ATTACH:
+    case DLL_THREAD_DETACH:
+      break;
+  }
+  return 1;
+}
+
+// Nothing may leave the loader's call by an exception: it would end the host process.
+void RunGuarded(void (*step)()) {
+  try {
+    step();
+  } catch (...) {
+    ShowCoreException(std::current_exception());
+  }
+}
+
+__attribute__((constructor)) void LibraryAttach() {
+  RunGuarded([] {
+    InitLangTable();
+    DllEntryPoint(nullptr, DLL_PROCESS_ATTACH, nullptr);
+  });
+}
+
+__attribute__((destructor)) void LibraryDetach() {
+  RunGuarded([] {
+    DllEntryPoint(nullptr, DLL_PROCESS_DETACH, nullptr);
+    // The class library releases the module's forms and application object at unload.
+    CloseCoreApplication();
+    FreeLangTable();
+  });
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+# Compares the symbols that LIBRARY defines for the dynamic linker with the global names of the
+# export map EXPECTED; fails with both lists when they differ.
+find_program(NM nm REQUIRED)
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${out}")
+set(defined)
+foreach(line ${lines})
+  string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
+  list(APPEND defined ${name})
+endforeach()
+list(SORT defined)
+
+file(READ ${EXPECTED} map)
+string(REGEX REPLACE "/\\*[^*]*\\*/" "" map "${map}")
+string(REGEX REPLACE ".*global:(.*)local:.*" "\\1" globals "${map}")
+string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" expected "${globals}")
+list(SORT expected)
+
+if(NOT defined STREQUAL expected)
+  message(FATAL_ERROR "Exported symbols differ.\n defined:  ${defined}\n expected: ${expected}")
+endif()
+list(LENGTH defined n)
+message(STATUS "${n} exported symbols as expected")
