@@ -1,12 +1,13 @@
 // Helpers of the dialog tests: the core application started in process as the library's entry
-// starts it, renders under the build folder, acting inside a modal loop, and the check that a
-// label shows its glyphs rather than the boxes of missing ones.
+// starts it, renders under the build folder, and acting inside a modal loop.
 #pragma once
+
+#include "tests/dialogs/glyph_match.h"
 
 #include <functional>
 #include <string>
 
-class TCustomLabel;
+class TControl;
 class TForm;
 
 namespace dialogtest {
@@ -24,15 +25,6 @@ std::string RenderPath(const std::string& name);
 void InModalLoop(std::function<void()> act);
 
 // A left click on the control's widget through the window system, at its centre.
-void ClickWidget(class TControl* control);
-
-// How closely the label's pixels in the PNG render of `form` match its caption drawn with real
-// glyphs, and how closely they match the same caption drawn with the box of a missing glyph for
-// every character: overlap of the inked pixels, 0..1.
-struct GlyphMatch {
-  double real = 0;
-  double boxes = 0;
-};
-GlyphMatch MatchLabelGlyphs(TForm* form, TCustomLabel* label, const std::string& png);
+void ClickWidget(TControl* control);
 
 }  // namespace dialogtest

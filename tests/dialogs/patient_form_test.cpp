@@ -144,9 +144,14 @@ TEST_F(SetupFixture, OpensWithTheSettingsInEffect) {
     EXPECT_FALSE(f.sCheckBoxEnableDataLogging->Visible());
     EXPECT_FALSE(f.LabelCompileTimeDate->Visible());
     EXPECT_EQ(f.Password->Text(), "00000000");
-    EXPECT_EQ(f.LabeledEditPatientName->Text(), "UNKNOWN");
+    EXPECT_EQ(f.LabeledEditPatientName->Text(), PatientName);
+    EXPECT_EQ(f.LabeledEditHospitalID->Text(), "UNKNOWN");
     EXPECT_EQ(f.LabeledEditSerialPC->Text(), "0000");
-    EXPECT_TRUE(f.LabeledEditPatientName->Focused());
+    EXPECT_EQ(f.LabeledEditSerialProbe->Text(), "0000");
+    // The patient box has the focus: the keyboard types into it at once.
+    f.TouchKeyboard1->PressKey(f.TouchKeyboard1->FindKey("End"));
+    f.TouchKeyboard1->PressKey(f.TouchKeyboard1->FindKey("x"));
+    EXPECT_EQ(f.LabeledEditPatientName->Text(), PatientName + "x");
 
     std::string path = dialogtest::RenderPath("setup_dialog.png");
     EXPECT_TRUE(RenderFormToPng(&f, path));

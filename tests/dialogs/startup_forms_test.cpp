@@ -1,6 +1,7 @@
 // The forms as the library's start-up leaves them, and their captions in every language.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "core/accept_correction_form.h"
 #include "core/accept_new_save_path_form.h"
 #include "core/accept_scan_form.h"
+#include "core/core_state.h"
 #include "core/correction_form.h"
 #include "core/dark_form.h"
 #include "core/patient_form.h"
@@ -48,7 +50,7 @@ TEST_F(StartupFixture, SevenFormsExistTheDialogsHiddenWithTheirCaptionsRecorded)
     EXPECT_FALSE(f->Visible()) << f->Name();
   EXPECT_EQ(FirstTranslation, 0);
   EXPECT_EQ(CaptionCount, 78);
-  ASSERT_EQ(CaptionTable.size(), 78u);
+  EXPECT_EQ(CaptionTable.size(), static_cast<size_t>(CaptionCount));
 
   // Each form's share, in scan order.
   std::map<TForm*, int> per_form;
@@ -61,6 +63,9 @@ TEST_F(StartupFixture, SevenFormsExistTheDialogsHiddenWithTheirCaptionsRecorded)
   EXPECT_EQ(order, SevenForms());
   const int expected[] = {38, 21, 3, 6, 3, 4, 3};
   for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(per_form[order[i]], expected[i]) << order[i]->Name();
+  if (::testing::Test::HasFailure())
+    for (const CaptionRecord& r : CaptionTable)
+      std::cout << r.Control->Owner()->Name() << " " << r.Control->Name() << " \"" << r.Caption << "\"\n";
 }
 
 TEST_F(StartupFixture, EveryLanguageAndBackGivesTheFirstEnglishCaptions) {
@@ -79,11 +84,81 @@ TEST_F(StartupFixture, EveryLanguageAndBackGivesTheFirstEnglishCaptions) {
       EXPECT_EQ(BM_PowerOffForm->sLabelPowerOff->Caption(),
                 TextFromWide(TranslateText("Do you want to exit Belmarin?")));
     }
-    if (language != "English") EXPECT_NE(Shown(), english) << language;
+    if (language != "English") {
+      EXPECT_NE(Shown(), english) << language;
+    }
   }
   SelectLanguage("English");
   TranslateForms();
   EXPECT_EQ(Shown(), english);
+}
+
+}  // namespace
+
+namespace {
+
+class StartupRenderFixture : public StartupFixture {
+ protected:
+  // Renders the form shown, then hides it again; the PNG's path.
+  static std::string Render(TForm* form, const std::string& name) {
+    bool was_visible = form->Visible();
+    form->Show();
+    Application->ProcessMessages();
+    std::string path = dialogtest::RenderPath(name);
+    EXPECT_TRUE(RenderFormToPng(form, path)) << name;
+    if (!was_visible) form->Hide();
+    return path;
+  }
+};
+
+TEST_F(StartupRenderFixture, TheStartupDialogsShowTheirTexts) {
+  const struct {
+    TForm* form;
+    TCustomLabel* label;
+    const char* png;
+  } rows[] = {
+      {BM_PowerOffForm, BM_PowerOffForm->sLabelPowerOff, "power_off_dialog.png"},
+      {BM_AcceptScanForm, BM_AcceptScanForm->sLabelAcceptScan, "accept_scan_dialog.png"},
+      {BM_AcceptCorrectionForm, BM_AcceptCorrectionForm->sLabelAcceptCorrection,
+       "accept_correction_dialog.png"},
+      {BM_AcceptNewSavePathForm, BM_AcceptNewSavePathForm->sLabelAcceptNewSavePath,
+       "accept_new_save_path_dialog.png"},
+  };
+  for (const auto& r : rows) {
+    std::string path = Render(r.form, r.png);
+    dialogtest::GlyphMatch m = dialogtest::MatchLabelGlyphs(r.form, r.label, path);
+    EXPECT_GT(m.real, 0.9) << r.png;
+    EXPECT_LT(m.boxes, 0.5) << r.png;
+  }
+}
+
+TEST_F(StartupRenderFixture, JapaneseAndChineseCaptionsShowTheirGlyphs) {
+  const struct {
+    const char* language;
+    const char* tag;
+  } languages[] = {{"Japanese", "ja"}, {"Chinese (Traditional)", "zh_tw"}};
+  for (const auto& l : languages) {
+    SelectLanguage(l.language);
+    TranslateForms();
+    const struct {
+      TForm* form;
+      TCustomLabel* label;
+      std::string png;
+    } rows[] = {
+        {DarkForm, DarkForm->sLabelScanning, std::string("main_window_") + l.tag + ".png"},
+        {BM_PatientForm, BM_PatientForm->Label2, std::string("setup_dialog_") + l.tag + ".png"},
+        {BM_PatientForm, BM_PatientForm->LabeledEditPatientName->EditLabel(),
+         std::string("setup_dialog_") + l.tag + ".png"},
+    };
+    for (const auto& r : rows) {
+      ASSERT_NE(r.label->Caption(), "") << r.png;
+      EXPECT_GT(r.label->Caption()[0] & 0x80, 0) << r.label->Caption();  // not Latin
+      std::string path = Render(r.form, r.png);
+      dialogtest::GlyphMatch m = dialogtest::MatchLabelGlyphs(r.form, r.label, path);
+      EXPECT_GT(m.real, 0.9) << r.png << " " << r.label->Caption();
+      EXPECT_LT(m.boxes, 0.5) << r.png << " " << r.label->Caption();
+    }
+  }
 }
 
 }  // namespace
