@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
 
 #include <algorithm>
@@ -38,7 +39,10 @@ class OpenFileDialog : public QFileDialog {
   const QStringList& Chosen() const { return chosen_; }
 
   void accept() override {
-    const QStringList files = selectedFiles();
+    // The name box holds the choice, typed or written there by a selection in the list. Qt's own
+    // reading prefers the names it could select, which drops missing names from a mixed list.
+    QStringList files = NamesInTheNameBox();
+    if (files.isEmpty()) files = selectedFiles();
     if (!several_missing_ || files.isEmpty() ||
         (files.size() == 1 && QFileInfo(files.front()).isDir())) {
       // The base dialog checks the names and opens a folder that was typed or picked.
@@ -51,6 +55,30 @@ class OpenFileDialog : public QFileDialog {
   }
 
  private:
+  // The names in the name box ("a" alone, or "a" "b" quoted), as full paths in the folder shown,
+  // each with the default extension when it has none.
+  QStringList NamesInTheNameBox() const {
+    auto* edit = findChild<QLineEdit*>("fileNameEdit");
+    const QString text = edit ? edit->text().trimmed() : QString();
+    QStringList names;
+    if (!text.contains(u'"')) {
+      if (!text.isEmpty()) names << text;
+    } else {
+      const QStringList tokens = text.split(u'"');
+      for (qsizetype i = 1; i < tokens.size(); i += 2)
+        if (!tokens[i].isEmpty()) names << tokens[i];
+    }
+    QStringList files;
+    for (const QString& name : names) {
+      QString path = QDir::cleanPath(directory().absoluteFilePath(name));
+      QFileInfo info(path);
+      if (!defaultSuffix().isEmpty() && !info.isDir() && !info.fileName().contains(u'.'))
+        path += u'.' + defaultSuffix();
+      files << path;
+    }
+    return files;
+  }
+
   bool several_missing_;
   QStringList chosen_;
 };

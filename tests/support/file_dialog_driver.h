@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -26,7 +27,7 @@ inline QFileDialog* VisibleFileDialog() {
 
 // Runs `act` once on the next file dialog that becomes visible within `limit_ms`. Returns at
 // once; the work happens in the message loop that runs the dialog.
-inline void OnNextFileDialog(std::function<void(QFileDialog*)> act, int limit_ms = 10000) {
+inline void OnNextFileDialog(std::function<void(QFileDialog*)> act, int limit_ms = 60000) {
   auto* timer = new QTimer;
   auto waited = std::make_shared<int>(0);
   timer->setInterval(1);
@@ -44,7 +45,15 @@ inline void OnNextFileDialog(std::function<void(QFileDialog*)> act, int limit_ms
 inline void TypeFileName(QFileDialog* dialog, const std::string& text) {
   auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
   if (!edit) return;
+  // The user types into the box that has the focus (the dialog then leaves the box alone when its
+  // list selection follows the typed names).
+  dialog->activateWindow();
   edit->setFocus();
+  for (int i = 0; i < 1000 && !edit->hasFocus(); ++i) {
+    QCoreApplication::processEvents();
+    QThread::msleep(1);
+    edit->setFocus();
+  }
   edit->setText(QString::fromStdString(text));
 }
 

@@ -45,6 +45,7 @@ class OpenDialogTest : public ::testing::Test {
     app_.Initialize();
     for (const char* name : {"SLICE_01.ZIDA", "SLICE_02.ZIDA", "slice_3.zida", "notes.txt"})
       dir_.Write(std::string("slices/") + name, "x");
+    dir_.Write("slices/sub/inside.ZIDA", "x");
     folder_ = dir_.File("slices");
   }
   // A dialog set up as the simulator's is.
@@ -76,6 +77,9 @@ TEST_F(OpenDialogTest, ReturnsTheTypedNamesAsFullPaths) {
        {folder_ + "/SLICE_01.ZIDA", folder_ + "/SLICE_02.ZIDA"}},
       // Missing files come back too; the default extension completes a bare name.
       {ofAllowMultiSelect, "\"gone\" \"lost.ZIDA\"", {folder_ + "/gone.ZIDA", folder_ + "/lost.ZIDA"}},
+      // Existing and missing names together, and a folder among them: all come back.
+      {ofAllowMultiSelect, "\"SLICE_01.ZIDA\" \"gone\" \"sub\"",
+       {folder_ + "/SLICE_01.ZIDA", folder_ + "/gone.ZIDA", folder_ + "/sub"}},
       // A name that has an extension keeps it, in its own letter case.
       {ofAllowMultiSelect, "slice_3.zida", {folder_ + "/slice_3.zida"}},
       // One file only, missing, by its full path in another folder.
@@ -153,7 +157,7 @@ TEST_F(OpenDialogTest, ShowsItsSettingsAndListsMatchingFilesOfAnyCase) {
     ASSERT_TRUE(model);
     testsupport::WaitUntil([&] {
       QCoreApplication::processEvents();
-      return model->rowCount(view->rootIndex()) >= 3;
+      return model->rowCount(view->rootIndex()) >= 4;
     });
     for (int i = 0; i < model->rowCount(view->rootIndex()); ++i)
       listed.push_back(model->index(i, 0, view->rootIndex()).data().toString().toStdString());
@@ -165,7 +169,8 @@ TEST_F(OpenDialogTest, ShowsItsSettingsAndListsMatchingFilesOfAnyCase) {
   std::filesystem::current_path(before);
   EXPECT_TRUE(checked);
   std::sort(listed.begin(), listed.end());
-  EXPECT_EQ(listed, (std::vector<std::string>{"SLICE_01.ZIDA", "SLICE_02.ZIDA", "slice_3.zida"}));
+  EXPECT_EQ(listed,
+            (std::vector<std::string>{"SLICE_01.ZIDA", "SLICE_02.ZIDA", "slice_3.zida", "sub"}));
 }
 
 TEST_F(OpenDialogTest, TimersAndTheMessageHookRunWhileItIsOpen) {
