@@ -10,7 +10,7 @@
 
 #include "core/core_state.h"
 #include "core/gender_and_depth.h"
-#include "core/pending_dialog_links.h"
+#include "core/translate_forms.h"
 #include "engine/conversion/scan_conversion.h"
 #include "engine/conversion/slice_palette.h"
 #include "engine/filter/slice_filter.h"
