@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/acquisition/acquisition.h"
+#include "engine/acquisition/acquisition_store.h"
 #include "engine/link/probe_link.h"
 #include "engine/acquisition/slice_queue.h"
 

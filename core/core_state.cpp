@@ -2,7 +2,6 @@
 #include "core/core_state.h"
 
 #include "engine/scan_state.h"
-#include "platform/os/mm_time.h"
 
 constinit int32_t MainScanState = ssInit;
 constinit uint8_t ProbeConnected = 0;
@@ -33,22 +32,3 @@ constinit std::string FirmwareText = "0.0.0/0";
 constinit TCoreState CoreState = {0, 0, cssIdle, nullptr};
 constinit CoreCallback CallbackSlot = nullptr;
 constinit TApplication* Application = nullptr;
-
-void BELMARIN_STDCALL InvokeHostCallback(int32_t index, int32_t positions, int32_t kind,
-                                         int32_t bitmap, int32_t status, int32_t volume,
-                                         int32_t highest) {
-  if (CoreState.HostCallback) {
-    try {
-      CoreState.HostCallback(index, positions, kind, bitmap, status, volume, highest);
-    } catch (...) {
-      // The host's fault must not end the library's timer handling.
-      Sleep(0);
-    }
-  }
-  if (kind == ikResult)
-    CoreState.CoreScanState = cssIdle;
-  else if (index == 0)
-    CoreState.CoreScanState = cssPreScan;
-  else
-    CoreState.CoreScanState = cssScan;
-}

@@ -9,13 +9,15 @@
 #include "engine/scan_state.h"
 #include "engine/text/lang_table.h"
 #include "engine/text/wide_text.h"
+#include "platform/probe/probe_facts.h"
 
 namespace {
 
-constexpr DepthConfig kDepthTable[3] = {
-    {0.025677083f, 0.051354166f, 21},  // 10 cm
-    {0.04278646f, 0.08557292f, 13},    // 16 cm
-    {0.059895832f, 0.119791664f, 9},   // 23 cm
+// The probe's depth table, as the main window applies it.
+constexpr DepthConfig kDepthTable[ProbeDepthCount] = {
+    {ProbeDepths[0].PixelSize, ProbeDepths[0].LabelPixelSize, ProbeDepths[0].ApexDistance},
+    {ProbeDepths[1].PixelSize, ProbeDepths[1].LabelPixelSize, ProbeDepths[1].ApexDistance},
+    {ProbeDepths[2].PixelSize, ProbeDepths[2].LabelPixelSize, ProbeDepths[2].ApexDistance},
 };
 
 std::string Translated(const char* key) { return TextFromWide(TranslateText(key)); }
@@ -23,7 +25,7 @@ std::string Translated(const char* key) { return TextFromWide(TranslateText(key)
 }  // namespace
 
 const DepthConfig* DepthConfigOf(int depth) {
-  if (depth < 0 || depth > 2) return nullptr;
+  if (depth < 0 || depth >= ProbeDepthCount) return nullptr;
   return &kDepthTable[depth];
 }
 

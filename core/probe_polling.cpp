@@ -9,7 +9,7 @@
 #include "core/core_state.h"
 #include "core/dark_form.h"
 #include "core/patient_form.h"
-#include "engine/acquisition/acquisition.h"
+#include "engine/acquisition/beep_sound.h"
 #include "engine/link/probe_commands.h"
 #include "engine/scan_settings.h"
 #include "engine/scan_state.h"

@@ -13,6 +13,7 @@
 #include "engine/detection/bladder_volume.h"
 #include "engine/scan_settings.h"
 #include "engine/scan_state.h"
+#include "platform/probe/probe_facts.h"
 
 uint8_t ScanImagesPresent = 0;
 TBitmap* CallbackBitmap = nullptr;
@@ -25,14 +26,7 @@ constexpr int VerticalSlot = 12;
 
 }  // namespace
 
-float PhantomFactor() {
-  if (!PhantomCorrection) return 1.0f;
-  switch (DepthSetting) {
-    case 0: return 0.1f;
-    case 1: return 0.45f;
-    default: return 1.1f;
-  }
-}
+float PhantomFactor() { return PhantomCorrection ? ProbeDepthOf(DepthSetting).PhantomFactor : 1.0f; }
 
 int NoticeSlot(int32_t WParam, int32_t LParam) {
   if (WParam != 0) return -1;

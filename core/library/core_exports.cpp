@@ -1,7 +1,7 @@
 // The library's 21 exported functions. Each runs its checks in order, the first that fails deciding
 // the result, and then acts through the main window's click handlers exactly as its buttons would.
 // Loading thread only; an export returns once the handler it calls has finished.
-#include <cstring>
+#include <cstdio>
 
 #include "core/core_state.h"
 #include "core/dark_form.h"
@@ -24,8 +24,7 @@ TDarkForm* Window() {
 
 // Copies `text` with its terminating zero into `buffer`, cut to the buffer's size.
 char* CopyText(char (&buffer)[100], const char* text) {
-  std::strncpy(buffer, text, sizeof buffer - 1);
-  buffer[sizeof buffer - 1] = '\0';
+  std::snprintf(buffer, sizeof buffer, "%s", text);
   return buffer;
 }
 

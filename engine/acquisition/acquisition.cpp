@@ -18,7 +18,6 @@ bool LastVectorMode = true;
 unsigned LastSliceIndex = 0;
 int32_t VectorCounts[MaxNumVectors] = {};
 RawSlice CurrentRawSlice{};
-volatile LONG PendingLiveFrames = 0;
 
 namespace {
 // Number of vector indices whose count is non-zero: the frame is complete at 128, so the per-vector

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "engine/acquisition/slice_frame.h"
-#include "platform/os/win_types.h"
 
 // Acquisition state, one static instance. Written by the reader thread unless said otherwise.
 extern std::atomic<bool> AcquisitionOn;     // vectors are accepted only while on; UI thread writes
@@ -15,8 +14,6 @@ extern bool LastVectorMode;                 // mode of the previous accepted vec
 extern unsigned LastSliceIndex;             // slice index of the previous vector counted
 extern int32_t VectorCounts[MaxNumVectors]; // arrivals of each vector index since the last clear
 extern RawSlice CurrentRawSlice;            // the frame in progress
-// Live frames queued and not yet copied; changed only by interlocked operations.
-extern volatile LONG PendingLiveFrames;
 
 // Takes one echo vector (512 bytes at `data`). Slice code 0 is a live vector, k a vector of scan
 // slice k-1. Returns 1 when this vector completed a frame (stored, or dropped by the live-frame
@@ -29,8 +26,5 @@ int ReceiveVector(int counter, int spare1, unsigned slice_code, int spare2, unsi
 SliceFrame* BuildSliceFrame(SliceFrame* destination, const RawSlice* source);
 
 // Switches acquisition on or off. Switching on while off discards the queued notices and resets
-// PendingLiveFrames. User-interface thread.
+// PendingLiveFrames (acquisition_store.h). User-interface thread.
 void SetAcquisition(bool on);
-
-// The built-in key sound, a complete WAV image of 80,856 bytes. Always true.
-bool GetBeepSound(const void** sound, uint32_t* size);

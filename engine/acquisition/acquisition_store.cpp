@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "engine/acquisition/acquisition.h"
 #include "engine/acquisition/slice_queue.h"
 #include "platform/os/win_atomic.h"
 
 TAcquisitionStore AcquisitionStore{};
+volatile LONG PendingLiveFrames = 0;
 
 namespace {
 constexpr uint8_t kFresh = 4;

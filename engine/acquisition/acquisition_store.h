@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/acquisition/slice_frame.h"
+#include "platform/os/win_types.h"
 
 struct AcquisitionSlot {
   SliceFrame Buffers[3];
@@ -23,6 +24,10 @@ struct TAcquisitionStore {
 };
 
 extern TAcquisitionStore AcquisitionStore;
+
+// Live frames stored and not yet copied: raised by the acquisition for each live frame it stores,
+// lowered by CopySliceFrame; changed only by interlocked operations.
+extern volatile LONG PendingLiveFrames;
 
 // Copies `frame` into slot `slot` (23 when above 23), then appends {0, slot} to the SliceQueue.
 // Reader thread (or the simulator's timer); never blocks.

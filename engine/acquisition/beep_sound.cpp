@@ -1,9 +1,9 @@
 // BeepSound: the key sound, generated once: a soft two-partial chime of 20,191 stereo frames at
 // 22,050 Hz with a short fade in and a longer fade out, then a 48-byte information chunk.
+#include "engine/acquisition/beep_sound.h"
+
 #include <cmath>
 #include <cstring>
-
-#include "engine/acquisition/acquisition.h"
 
 namespace {
 constexpr uint32_t kSoundBytes = 80856;

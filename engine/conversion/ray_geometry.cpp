@@ -1,37 +1,12 @@
-// Beam-width model and radius widening, all in single precision.
+// Radius widening by the probe's beam model, all in single precision.
 #include "engine/conversion/ray_geometry.h"
 
 #include <cmath>
 
 #include "engine/scan_settings.h"
+#include "platform/probe/probe_facts.h"
 
-namespace {
-
-constexpr float Aperture = 0.011f;          // transducer aperture width, m
-constexpr float SpeedOfSound = 1540.0f;     // m/s
-constexpr double SamplingRate = 12e6;       // sampling clock of the probe, Hz
-constexpr double CentreFrequency = 2.25e6;  // Hz
-
-// Raw samples are taken every 3, 5 or 7 clocks at 10, 16 or 23 cm.
-float Decimation() {
-  switch (DepthSetting) {
-    case 0: return 3.0f;
-    case 2: return 7.0f;
-    default: return 5.0f;
-  }
-}
-
-}  // namespace
-
-float BeamWidthSamples(float n) {
-  const float ts = static_cast<float>(1.0 / SamplingRate);
-  const float wavelength = static_cast<float>(1540.0 / CentreFrequency);
-  const float m = Decimation();
-  const float z = n * ts * m * SpeedOfSound * 0.5f;                    // depth, m
-  const float near_field = Aperture * Aperture / (2.0f * wavelength);  // 0.0883929 m
-  const float width = z < near_field ? Aperture : (2.0f * wavelength / Aperture) * z;
-  return std::floor(width / SpeedOfSound * 2.0f / ts / m);
-}
+float BeamWidthSamples(float n) { return BeamWidthSamples(n, ProbeDepthOf(DepthSetting).Decimation); }
 
 float ConvertRayRadius(float /*sector_angle*/, float factor, float /*centre_column*/,
                        float centre_row, int ray, float radius) {

@@ -3,7 +3,7 @@
 #pragma once
 
 // Beam width in raw samples (a whole number) at raw sample index `n` (a whole number) of a probe
-// vector: the aperture in the near field, growing linearly with depth in the far field.
+// vector at the decimation of DepthSetting: the probe's beam model (platform/probe/probe_facts.h).
 float BeamWidthSamples(float n);
 
 // Widens `radius` (slice-image pixels) of ray `ray` (0..127) of an outline centred on

@@ -150,7 +150,8 @@ int UploadBitstream(const MemoryFileTable* table) {
   return 0;
 }
 
-void UploadMemoryFiles(const MemoryFileTable* table) {
+int UploadMemoryFiles(const MemoryFileTable* table) {
+  int all = 1;
   const int count = table->Count < 0 ? 0 : (table->Count > 16 ? 16 : table->Count);
   for (int i = 0; i < count; ++i) {
     const MemoryFileEntry& entry = table->Entries[i];
@@ -165,7 +166,9 @@ void UploadMemoryFiles(const MemoryFileTable* table) {
     std::snprintf(line, sizeof(line), ok ? "Uploaded Memory-File:0x%04X" : "Problem uploading Memory-File:0x%04X",
                   static_cast<unsigned>(entry.ProbeAddress));
     Log(line);
+    if (!ok) all = 0;
   }
+  return all;
 }
 
 int ConnectProbe() {
@@ -176,7 +179,14 @@ int ConnectProbe() {
   Sleep(ConnectSettleMs);
   MemoryFileTable table;
   BuildMemoryFileTable(DepthSetting, &table);
-  UploadBitstream(&table);
-  UploadMemoryFiles(&table);
+  const int bitstream = UploadBitstream(&table);
+  const int blocks = UploadMemoryFiles(&table);
+  if (!bitstream || !blocks) {
+    // A probe without its bitstream or a whole memory set streams nothing. Reporting it found
+    // would leave it so for good: closing the device makes the next status poll fail, and the
+    // poll then loads the probe again.
+    ControlDevice->Close();
+    return 0;
+  }
   return FindProbe();
 }

@@ -57,7 +57,9 @@ int SetScanState(int state);
 int GetProbeStatus(void* status);
 
 // Finds the probe, parks it and loads the bitstream and the memory blocks of DepthSetting.
-// Non-zero when the probe was found (whatever the uploads gave), 0 when not; 1 in simulator mode.
+// Non-zero when the probe was found and loaded; 0 when not found, or when the bitstream or a memory
+// block failed to upload (the control device is then closed, so that the next status poll fails
+// and the probe is loaded again). 1 in simulator mode.
 // Blocks at least 2.1 s when the probe is found.
 int ConnectProbe();
 
@@ -69,7 +71,8 @@ bool BuildMemoryFileTable(int depth, MemoryFileTable* table);
 int UploadBitstream(const MemoryFileTable* table);
 
 // Announces and writes each memory block of `table`; a failed block does not stop the others.
-void UploadMemoryFiles(const MemoryFileTable* table);
+// 1 when every block was written.
+int UploadMemoryFiles(const MemoryFileTable* table);
 
 // Paces successive probe commands: sleeps `ms` when the previous paced step began at most `ms`
 // ago, else 10 ms.

@@ -3,11 +3,12 @@
 
 #include "engine/text/wide_text.h"
 
-// Constant-initialised, so that InitLangTable may run from a load-time constructor before this
-// file's dynamic initialisers without the table being reset afterwards. The "= {}" matters: GCC 12
-// leaves a constinit array of strings without an initialiser all zero, which is no valid string.
-constinit std::u16string LangTable[LangRows][LangColumns] = {};
-constinit std::string ActiveLanguage = {};
+// Initialised before every initialiser and load-time constructor of default priority, so that
+// InitLangTable may run from the library's load-time constructor without the table being reset
+// afterwards. (constinit would say the same, but no compiler here can constant-initialise a string
+// of this standard library in every configuration.)
+std::u16string LangTable[LangRows][LangColumns] __attribute__((init_priority(101)));
+std::string ActiveLanguage __attribute__((init_priority(101)));
 
 namespace {
 

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/emulator/probe_data_format.h"
+#include "platform/probe/probe_data_format.h"
+#include "platform/probe/probe_facts.h"
 #include "platform/usbkit/probe_interface_table.h"
 
 EmulatedProbeConfig::EmulatedProbeConfig() : InterfaceId(ProbeInterfaceTable[0].InterfaceId) {}
@@ -191,7 +192,7 @@ int EmulatedProbe::MemoryDepth() {
 int EmulatedProbe::Decimation() {
   std::lock_guard<std::mutex> lock(mutex_);
   const int depth = SetDepth(block_depth_);
-  return depth < 0 ? 0 : probedata::DecimationOfDepth[depth];
+  return depth < 0 ? 0 : ProbeDepths[depth].Decimation;
 }
 
 bool EmulatedProbe::Streaming() {

@@ -6,20 +6,16 @@
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
-constexpr double SpeedOfSound = 1540.0;   // m/s
-constexpr double SamplingClock = 12.0e6;  // Hz
-constexpr int DecimatedStep = 4;          // the engine keeps every 4th raw sample
+constexpr int DecimatedStep = 4;  // the engine keeps every 4th raw sample
 
 }  // namespace
 
 ProbeGeometry GeometryForDepth(int depth) {
-  static constexpr int decimation[3] = {3, 5, 7};
-  static constexpr int apex[3] = {21, 13, 9};
-  if (depth < 0 || depth > 2) depth = 1;
+  const ProbeDepth& entry = ProbeDepthOf(depth);
   ProbeGeometry g;
-  g.Decimation = decimation[depth];
-  g.ApexDistance = apex[depth];
-  g.SampleCm = g.Decimation * SpeedOfSound / (2.0 * SamplingClock) * 100.0;
+  g.Decimation = entry.Decimation;
+  g.ApexDistance = entry.ApexDistance;
+  g.SampleCm = RawSampleMetres(g.Decimation) * 100.0;
   g.ApexRangeCm = g.ApexDistance * DecimatedStep * g.SampleCm;
   g.PixelSizeCm = PhantomRawSamples * g.SampleCm / PhantomImageHeight;
   return g;
@@ -56,14 +52,5 @@ SliceImagePosition SliceImagePixel(const ProbeGeometry& geometry, double lateral
 }
 
 double BeamWidthCm(const ProbeGeometry& geometry, int sample) {
-  // Single precision and whole samples, as the engine's own beam model.
-  const float ts = 1.0f / 12.0e6f;
-  const float wavelength = 1540.0f / 2.25e6f;
-  const float aperture = 0.011f;
-  const float m = static_cast<float>(geometry.Decimation);
-  const float z = static_cast<float>(sample) * ts * m * 1540.0f * 0.5f;
-  const float nearField = aperture * aperture / (2.0f * wavelength);
-  const float width = z < nearField ? aperture : (2.0f * wavelength / aperture) * z;
-  const float samples = std::floor(width / 1540.0f * 2.0f / ts / m);
-  return samples * geometry.SampleCm;
+  return BeamWidthSamples(static_cast<float>(sample), geometry.Decimation) * geometry.SampleCm;
 }

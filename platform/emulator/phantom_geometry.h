@@ -8,10 +8,11 @@
 #pragma once
 
 #include "platform/os/platform_api.h"
+#include "platform/probe/probe_facts.h"
 
-constexpr double PhantomSectorAngleDeg = 111.0;
-constexpr int PhantomVectors = 128;
-constexpr int PhantomRawSamples = 512;
+constexpr double PhantomSectorAngleDeg = ProbeSectorAngle;
+constexpr int PhantomVectors = ProbeVectorsPerPlane;
+constexpr int PhantomRawSamples = ProbeSamplesPerVector;
 constexpr int PhantomImageWidth = 512;
 constexpr int PhantomImageHeight = 384;
 
@@ -21,8 +22,8 @@ struct PhantomPoint {
 
 // Sampling of one scan depth (0 = 10 cm, 1 = 16 cm, 2 = 23 cm).
 struct ProbeGeometry {
-  int Decimation;       // raw samples are taken every 3, 5 or 7 clocks of 12 MHz
-  int ApexDistance;     // the scan conversion's apex distance in decimated samples: 21, 13, 9
+  int Decimation;       // of the depth's ProbeDepth entry: 3, 5, 7
+  int ApexDistance;     // of the depth's ProbeDepth entry: 21, 13, 9
   double SampleCm;      // depth step of one raw sample: Decimation x 1540 / (2 x 12 MHz)
   double ApexRangeCm;   // virtual apex to raw sample 0: ApexDistance x 4 raw samples
   double PixelSizeCm;   // 512 raw samples on 384 rows: the engine's PixelSize, which takes the
@@ -70,6 +71,6 @@ struct SliceImagePosition {
 };
 BELMARIN_API SliceImagePosition SliceImagePixel(const ProbeGeometry& geometry, double lateralCm, double depthCm);
 
-// Beam width in centimetres at raw sample `sample`, by the beam model the engine widens its
-// outlines with: the 1.1 cm aperture in the near field, then spreading linearly; whole samples.
+// Beam width in centimetres at raw sample `sample`: the probe's beam model (BeamWidthSamples),
+// which the engine widens its outlines with, in whole samples of the depth.
 BELMARIN_API double BeamWidthCm(const ProbeGeometry& geometry, int sample);

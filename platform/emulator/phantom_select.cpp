@@ -1,6 +1,7 @@
 // Parsing of phantom names.
 #include "platform/emulator/phantom_select.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,12 +10,12 @@
 
 namespace {
 
-// Reads a number followed by `unit` from the front of `text`; advances `text` past both.
+// Reads a finite number followed by `unit` from the front of `text`; advances `text` past both.
 bool TakeNumber(std::string& text, const char* unit, double* value) {
   const char* start = text.c_str();
   char* end = nullptr;
   const double v = std::strtod(start, &end);
-  if (end == start) return false;
+  if (end == start || !std::isfinite(v)) return false;
   std::string rest(end);
   const std::string u(unit);
   if (rest.compare(0, u.size(), u) != 0) return false;
@@ -41,8 +42,9 @@ std::shared_ptr<EchoSource> MakePatient(std::string args, std::string* error) {
     if (args.compare(0, key.size(), key) != 0) return Fail(error, "patient phantom: expected ,offset=<cm>cm@<deg>deg");
     args = args.substr(key.size());
     if (!TakeNumber(args, "cm@", &options.OffsetCm) || !TakeNumber(args, "deg", &options.OffsetAzimuthDeg) ||
-        !args.empty() || options.OffsetCm < 0.0 || options.OffsetCm > 10.0)
-      return Fail(error, "patient phantom: expected ,offset=<cm>cm@<deg>deg with 0 to 10 cm");
+        !args.empty() || options.OffsetCm < 0.0 || options.OffsetCm > 10.0 ||
+        std::fabs(options.OffsetAzimuthDeg) > 360.0)
+      return Fail(error, "patient phantom: expected ,offset=<cm>cm@<deg>deg with 0 to 10 cm and -360 to 360 deg");
   }
   return MakePatientPhantom(options);
 }

@@ -3,6 +3,7 @@
 
 #define BELMARIN_API __attribute__((visibility("default")))
 
-// The original platform's calling convention; functions crossing the C boundary keep the marker.
+// Calling-convention marker of the functions that cross the C boundary; empty here, where the
+// platform's one calling convention serves them all.
 #define WINAPI
 

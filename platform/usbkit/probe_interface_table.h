@@ -1,6 +1,5 @@
-// Which attached devices expose which device interface identifier. On the original platform the
-// kit's driver made this match; here it is one table, used by the libusb backend and as the
-// emulated probe's default.
+// Which attached devices expose which device interface identifier: one table, used by the libusb
+// backend to match the devices it finds and as the emulated probe's default.
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/usbkit/emulator_backend.h"
+#include "platform/emulator/emulator_backend.h"
 #include "platform/usbkit/libusb_backend.h"
 
 UsbDeviceHandle::~UsbDeviceHandle() = default;

@@ -1,7 +1,6 @@
 // TControl and TWinControl over Qt widgets, and the alignment of children.
 #include "platform/vcl/controls.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,58 +9,13 @@
 #include <algorithm>
 
 #include "platform/os/win_messages.h"
-#include "platform/vcl/forms.h"
+#include "platform/vcl/event_loop.h"
 #include "platform/vcl/handles.h"
 #include "platform/vcl/layout_handler.h"
 #include "platform/vcl/layout_value.h"
 #include "platform/vcl/vcl_private.h"
 
 namespace vclqt {
-
-namespace {
-
-// The process's Qt application: every event passes notify once, before Qt propagates it, which is
-// where the message hook of the module whose loop runs sees it. An exception that escapes a
-// handler is shown by the application whose loop runs, and the loop goes on, as each window
-// procedure of the platform does.
-class Application : public QApplication {
- public:
-  Application(int& argc, char** argv) : QApplication(argc, argv) {}
-  bool notify(QObject* receiver, QEvent* event) override {
-    try {
-      if (HookMessage(receiver, event)) return true;
-      return QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-      Show(e);
-    } catch (...) {
-      Show(Exception(""));
-    }
-    return true;
-  }
-
- private:
-  static void Show(const std::exception& e) {
-    TApplication* app = CurrentLoop();
-    if (!app) app = TApplication::First();
-    if (app) app->ShowException(e);
-  }
-};
-
-}  // namespace
-
-void EnsureApplication() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "belmarin";
-  static char* argv[] = {name, nullptr};
-  new Application(argc, argv);  // lives as long as the process
-  QApplication::setQuitOnLastWindowClosed(false);
-}
-
-QEvent::Type MessageEvent::Type() {
-  static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
-  return type;
-}
 
 TShiftState ShiftFromQt(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
   TShiftState s = 0;
@@ -113,19 +67,20 @@ void ControlWidget::paintEvent(QPaintEvent*) {
 }
 
 void ControlWidget::closeEvent(QCloseEvent* event) {
-  // A close request from the window system: the form decides, and hides itself if it closes.
+  // A close request from the window system: the control decides (a form hides itself if it
+  // closes), never Qt.
   event->ignore();
-  if (auto* form = dynamic_cast<TForm*>(control_)) form->Close();
+  if (control_) control_->WindowCloseRequest();
 }
 
 void ControlWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (auto* form = dynamic_cast<TForm*>(control_)) form->WindowSystemGeometry();
+  if (control_) control_->WindowSystemGeometry();
 }
 
 void ControlWidget::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  if (auto* form = dynamic_cast<TForm*>(control_)) form->WindowSystemGeometry();
+  if (control_) control_->WindowSystemGeometry();
 }
 
 void ControlWidget::mousePressEvent(QMouseEvent* event) { event->accept(); }
@@ -225,7 +180,7 @@ void TControl::InitWidget(QWidget* widget) {
   widget_->installEventFilter(vclqt::ControlEvents::Instance());
   widget_->setFont(font_.ToQFont());
   ApplyPalette();
-  if (!dynamic_cast<TForm*>(this)) widget_->hide();
+  if (!AsForm()) widget_->hide();  // a child shows once it has a parent
 }
 
 TControl* TControl::FromWidget(const QWidget* widget) {
@@ -263,8 +218,10 @@ void TControl::SetParent(TWinControl* parent) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  width = std::max(0, width);
-  height = std::max(0, height);
+  left = std::clamp(left, -kMaxExtent, kMaxExtent);
+  top = std::clamp(top, -kMaxExtent, kMaxExtent);
+  width = std::clamp(width, 0, kMaxExtent);
+  height = std::clamp(height, 0, kMaxExtent);
   bool resized = width != width_ || height != height_;
   bool moved = left != left_ || top != top_;
   if (!resized && !moved) return;
@@ -278,7 +235,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 }
 
 void TControl::ApplyGeometry() {
-  if (!widget_ || dynamic_cast<TForm*>(this)) return;
+  if (!widget_ || AsForm()) return;  // a form places its window itself
   TPoint o = parent_ ? parent_->ClientOrigin() : TPoint{0, 0};
   widget_->setGeometry(left_ + o.x, top_ + o.y, width_, height_);
 }
@@ -302,7 +259,7 @@ void TControl::SetVisible(bool v) {
 
 bool TControl::Showing() const {
   if (!visible_) return false;
-  if (auto* form = dynamic_cast<const TForm*>(this)) return form->Visible();
+  if (AsForm()) return true;
   return parent_ && parent_->Showing();
 }
 
@@ -427,9 +384,9 @@ void TControl::Update() {
 }
 
 TForm* TControl::ParentForm() const {
-  const TControl* c = this;
+  TControl* c = const_cast<TControl*>(this);
   while (c->parent_) c = c->parent_;
-  return const_cast<TForm*>(dynamic_cast<const TForm*>(c));
+  return c->AsForm();
 }
 
 void TControl::Click() {
@@ -475,12 +432,12 @@ static TFontStyles FontStylesOf(const LayoutValue& v) {
 }
 
 bool TControl::SetLayoutProperty(const std::string& name, const LayoutValue& v) {
-  if (name == "Left") SetLeft(v.Int());
-  else if (name == "Top") SetTop(v.Int());
-  else if (name == "Width") SetWidth(v.Int());
-  else if (name == "Height") SetHeight(v.Int());
-  else if (name == "ClientWidth") SetClientWidth(v.Int());
-  else if (name == "ClientHeight") SetClientHeight(v.Int());
+  if (name == "Left") SetLeft(v.Extent());
+  else if (name == "Top") SetTop(v.Extent());
+  else if (name == "Width") SetWidth(v.Extent());
+  else if (name == "Height") SetHeight(v.Extent());
+  else if (name == "ClientWidth") SetClientWidth(v.Extent());
+  else if (name == "ClientHeight") SetClientHeight(v.Extent());
   else if (name == "Align") SetAlign(LayoutEnum(v, kAligns));
   else if (name == "Visible") SetVisible(v.Bool());
   else if (name == "Enabled") SetEnabled(v.Bool());
@@ -492,8 +449,8 @@ bool TControl::SetLayoutProperty(const std::string& name, const LayoutValue& v) 
   else if (name == "AutoSize") SetAutoSize(v.Bool());
   else if (name == "Hint") SetHint(v.Text());
   else if (name == "Font.Name") font_.SetName(v.Text());
-  else if (name == "Font.Height") font_.SetHeight(v.Int());
-  else if (name == "Font.Size") font_.SetSize(v.Int());
+  else if (name == "Font.Height") font_.SetHeight(v.Extent());
+  else if (name == "Font.Size") font_.SetSize(v.Extent());
   else if (name == "Font.Color") font_.SetColor(v.Color());
   else if (name == "Font.Style") font_.SetStyle(FontStylesOf(v));
   else return TComponent::SetLayoutProperty(name, v);
@@ -526,8 +483,8 @@ TWinControl* TWinControl::FromHandle(HWND h) {
 }
 
 bool TWinControl::CanFocus() const {
-  TForm* form = ParentForm();
-  if (!form || !form->Visible() || !form->Enabled()) return false;
+  if (!ParentForm()) return false;
+  // The form itself is the last of the chain.
   for (const TControl* c = this; c; c = c->parent_)
     if (!c->visible_ || !c->enabled_) return false;
   return true;
@@ -634,7 +591,6 @@ void TWinControl::Dispatch(TMessage& message) { (void)message; }
 bool TWinControl::SetLayoutProperty(const std::string& name, const LayoutValue& v) {
   if (name == "TabStop") SetTabStop(v.Bool());
   else if (name == "DoubleBuffered") SetDoubleBuffered(v.Bool());
-  else if (name == "TabOrder") (void)v.Int();
   else return TControl::SetLayoutProperty(name, v);
   return true;
 }

@@ -83,6 +83,13 @@ class BELMARIN_API TControl : public TComponent {
 
   // The form the control sits on, or null.
   TForm* ParentForm() const;
+  // The control as a form (a top-level window): forms answer themselves, other kinds null.
+  virtual TForm* AsForm() { return nullptr; }
+  const TForm* AsForm() const { return const_cast<TControl*>(this)->AsForm(); }
+  // The window system asks the control's window to close, or moved or resized it (called by the
+  // control's widget; only top-level windows act on them).
+  virtual void WindowCloseRequest() {}
+  virtual void WindowSystemGeometry() {}
   QWidget* Widget() const { return widget_; }
   // The control of a widget (or of its nearest ancestor that belongs to one), or null.
   static TControl* FromWidget(const QWidget* widget);

@@ -1,86 +1,22 @@
-// Forms, the per-module application object, the screen, messages and the message hook.
+// Forms, the per-module application object, the screen and the message functions.
 #include "platform/vcl/forms.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
-#include <QTimerEvent>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "platform/os/mm_time.h"
 #include "platform/os/win_messages.h"
+#include "platform/vcl/event_loop.h"
 #include "platform/vcl/layout_loader.h"
 #include "platform/vcl/layout_value.h"
-#include "platform/vcl/timers.h"
 #include "platform/vcl/vcl_private.h"
-
-namespace vclqt {
-
-namespace {
-std::vector<TApplication*>& Loops() {
-  static std::vector<TApplication*> loops;
-  return loops;
-}
-}  // namespace
-
-void PushLoop(TApplication* app) { Loops().push_back(app); }
-void PopLoop() {
-  if (!Loops().empty()) Loops().pop_back();
-}
-TApplication* CurrentLoop() { return Loops().empty() ? nullptr : Loops().back(); }
-
-// One loop of `app` for the lifetime of the object.
-struct LoopScope {
-  explicit LoopScope(TApplication* app) { PushLoop(app); }
-  ~LoopScope() { PopLoop(); }
-  LoopScope(const LoopScope&) = delete;
-  LoopScope& operator=(const LoopScope&) = delete;
-};
-
-bool HookMessage(QObject* receiver, QEvent* event) {
-  TApplication* app = CurrentLoop();
-  if (!app || !app->OnMessage) return false;
-  TMsg msg;
-  QEvent::Type type = event->type();
-  if (type == MessageEvent::Type()) {
-    auto* me = static_cast<MessageEvent*>(event);
-    msg.hwnd = me->hwnd;
-    msg.message = me->msg;
-    msg.wParam = me->wparam;
-    msg.lParam = me->lparam;
-  } else if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
-    auto* ke = static_cast<QKeyEvent*>(event);
-    WORD vk = VirtualKeyFromQt(ke->key());
-    if (vk == 0) return false;
-    auto* widget = qobject_cast<QWidget*>(receiver);
-    TControl* c = widget ? TControl::FromWidget(widget) : nullptr;
-    while (c && !dynamic_cast<TWinControl*>(c)) c = c->Parent();
-    msg.hwnd = c ? static_cast<TWinControl*>(c)->Handle() : 0;
-    msg.message = type == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP;
-    msg.wParam = vk;
-    msg.lParam = 1 | (static_cast<LPARAM>(ke->nativeScanCode() & 0xFF) << 16);
-    if (type == QEvent::KeyRelease) msg.lParam |= LPARAM(0xC0000000u);
-  } else if (type == QEvent::Timer) {
-    auto* timer = dynamic_cast<TimerObject*>(receiver);
-    if (!timer) return false;
-    msg.hwnd = timer->window;
-    msg.message = WM_TIMER;
-    msg.wParam = static_cast<WPARAM>(static_cast<QTimerEvent*>(event)->timerId());
-  } else {
-    return false;
-  }
-  msg.time = timeGetTime();
-  return app->RunMessageHook(msg);
-}
-
-}  // namespace vclqt
 
 using vclqt::LoopScope;
 
@@ -203,12 +139,12 @@ int TForm::ClientHeight() const {
 
 void TForm::SetClientWidth(int w) {
   TRect f = FrameMetrics();
-  SetWidth(w + f.Left + f.Right);
+  SetWidth(std::clamp(w, 0, kMaxExtent) + f.Left + f.Right);
 }
 
 void TForm::SetClientHeight(int h) {
   TRect f = FrameMetrics();
-  SetHeight(h + f.Top + f.Bottom);
+  SetHeight(std::clamp(h, 0, kMaxExtent) + f.Top + f.Bottom);
 }
 
 void TForm::Constrain(int& w, int& h) {
@@ -223,8 +159,10 @@ void TForm::Constrain(int& w, int& h) {
 
 void TForm::SetBounds(int left, int top, int width, int height) {
   Constrain(width, height);
-  width = std::max(0, width);
-  height = std::max(0, height);
+  left = std::clamp(left, -kMaxExtent, kMaxExtent);
+  top = std::clamp(top, -kMaxExtent, kMaxExtent);
+  width = std::clamp(width, 0, kMaxExtent);
+  height = std::clamp(height, 0, kMaxExtent);
   bool resized = width != width_ || height != height_;
   if (!resized && left == left_ && top == top_) return;
   left_ = left;
@@ -507,9 +445,6 @@ bool TForm::SetLayoutProperty(const std::string& name, const LayoutValue& v) {
   } else if (name == "Visible") {
     visible_ = false;  // a form is shown by code, never by its layout
     (void)v.Bool();
-  } else if (name == "KeyPreview" || name == "Scaled" || name == "OldCreateOrder" ||
-             name == "PixelsPerInch" || name == "TextHeight" || name == "DefaultMonitor") {
-    (void)v;
   } else {
     return TWinControl::SetLayoutProperty(name, v);
   }

@@ -148,8 +148,11 @@ class BELMARIN_API TForm : public TWinControl {
   bool SetLayoutProperty(const std::string& name, const LayoutValue& value) override;
   bool SetLayoutEvent(const std::string& name, const LayoutHandler& handler) override;
 
-  // Called by the widget when the window system moved or resized the window.
-  void WindowSystemGeometry();
+  TForm* AsForm() override { return this; }
+  // The window system's close box: closes as Close does.
+  void WindowCloseRequest() override { Close(); }
+  // The window system moved or resized the window.
+  void WindowSystemGeometry() override;
   // Frame of the window around its client area: left, top (with the title bar), right, bottom.
   TRect FrameMetrics() const;
 

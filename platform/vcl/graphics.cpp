@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/vcl/handles.h"
@@ -118,9 +119,14 @@ int GetObject(HGDIOBJ object, int size, void* out) {
 // ---- TFont
 
 void TFont::SetName(const std::string& name) { name_ = name; Changed(); }
-void TFont::SetHeight(int height) { height_ = height; Changed(); }
+void TFont::SetHeight(int height) {
+  height_ = std::clamp(height, -kMaxFontHeight, kMaxFontHeight);
+  Changed();
+}
 int TFont::Size() const { return -MulDiv(height_, 72, 96); }
-void TFont::SetSize(int points) { SetHeight(-MulDiv(points, 96, 72)); }
+void TFont::SetSize(int points) {
+  SetHeight(-MulDiv(std::clamp(points, -kMaxFontHeight, kMaxFontHeight), 96, 72));
+}
 void TFont::SetStyle(TFontStyles style) { style_ = style; Changed(); }
 void TFont::SetColor(TColor color) { color_ = color; Changed(); }
 
@@ -145,8 +151,8 @@ QFont TFont::ToQFont() const {
     family = "Liberation Serif";
   QFont f(family);
   f.setStyleHint(QFont::SansSerif);
-  int px = height_ < 0 ? -height_ : (height_ > 0 ? height_ : 11);
-  f.setPixelSize(std::max(1, px));
+  long long px = height_ == 0 ? 11 : std::llabs(static_cast<long long>(height_));
+  f.setPixelSize(static_cast<int>(std::clamp<long long>(px, 1, kMaxFontHeight)));
   f.setBold((style_ & fsBold) != 0);
   f.setItalic((style_ & fsItalic) != 0);
   f.setUnderline((style_ & fsUnderline) != 0);

@@ -123,20 +123,28 @@ TIniFile::TIniFile(const std::string& file_name) : file_name_(file_name) {
   }
   while (!text.empty()) {
     const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines_.emplace_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
+    Line line;
+    if (end == std::string_view::npos) {
+      line.text = std::string(text);
+      text = {};
+    } else {
+      // Only the one CR before the LF belongs to the line end; any other CR is the line's own.
+      const size_t cr = end > 0 && text[end - 1] == '\r' ? 1 : 0;
+      line.text = std::string(text.substr(0, end - cr));
+      line.end = std::string(text.substr(end - cr, cr + 1));
+      text.remove_prefix(end + 1);
+    }
+    lines_.push_back(std::move(line));
   }
 }
 
 TIniFile::~TIniFile() = default;
 
 int TIniFile::FindSection(const std::string& section) const {
+  const std::string_view wanted = Trim(section);
   for (size_t i = 0; i < lines_.size(); ++i) {
     std::string_view name;
-    if (HeaderName(lines_[i], name) && SameName(name, section)) return static_cast<int>(i);
+    if (HeaderName(lines_[i].text, name) && SameName(name, wanted)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -144,16 +152,17 @@ int TIniFile::FindSection(const std::string& section) const {
 int TIniFile::SectionEnd(int header) const {
   size_t i = static_cast<size_t>(header) + 1;
   std::string_view name;
-  while (i < lines_.size() && !HeaderName(lines_[i], name)) ++i;
+  while (i < lines_.size() && !HeaderName(lines_[i].text, name)) ++i;
   return static_cast<int>(i);
 }
 
 int TIniFile::FindKey(int header, const std::string& ident) const {
+  const std::string_view wanted = Trim(ident);
   const int end = SectionEnd(header);
   for (int i = header + 1; i < end; ++i) {
     std::string_view key;
     std::string_view value;
-    if (KeyLine(lines_[static_cast<size_t>(i)], key, value) && SameName(key, ident)) return i;
+    if (KeyLine(lines_[static_cast<size_t>(i)].text, key, value) && SameName(key, wanted)) return i;
   }
   return -1;
 }
@@ -166,33 +175,35 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
   if (line < 0) return default_value;
   std::string_view key;
   std::string_view value;
-  KeyLine(lines_[static_cast<size_t>(line)], key, value);
+  KeyLine(lines_[static_cast<size_t>(line)].text, key, value);
   return std::string(value);
 }
 
 bool TIniFile::WriteString(const std::string& section, const std::string& ident,
                            const std::string& value) {
   if (!readable_) return false;
+  const std::string_view name = Trim(section);
   const std::string_view key = Trim(ident);
-  if (Trim(section).empty() || key.empty() || key.front() == ';' || key.front() == '[' ||
+  if (name.empty() || key.empty() || key.front() == ';' || key.front() == '[' ||
       section.find(']') != std::string::npos || ident.find('=') != std::string::npos ||
       HasLineBreak(section) || HasLineBreak(ident) || HasLineBreak(value)) {
     return false;
   }
-  std::string line = ident + "=" + value;
+  std::string text = std::string(key) + "=" + value;
   const int header = FindSection(section);
   if (header < 0) {
-    if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
-    lines_.push_back("[" + section + "]");
-    lines_.push_back(std::move(line));
+    if (!lines_.empty() && !Trim(lines_.back().text).empty()) Append("");
+    Append("[" + std::string(name) + "]");
+    Append(std::move(text));
   } else if (const int at = FindKey(header, ident); at >= 0) {
-    lines_[static_cast<size_t>(at)] = std::move(line);
+    lines_[static_cast<size_t>(at)].text = std::move(text);  // the line keeps its own line end
   } else {
     // After the section's last non-blank line, so that the blank lines before the next section
     // stay where they are.
     int insert = SectionEnd(header);
-    while (insert > header + 1 && Trim(lines_[static_cast<size_t>(insert - 1)]).empty()) --insert;
-    lines_.insert(lines_.begin() + insert, std::move(line));
+    while (insert > header + 1 && Trim(lines_[static_cast<size_t>(insert - 1)].text).empty())
+      --insert;
+    lines_.insert(lines_.begin() + insert, Line{std::move(text), line_end_});
   }
   unwritten_ = true;
   return Store();
@@ -206,12 +217,22 @@ bool TIniFile::UpdateFile() {
 std::string TIniFile::Render() const {
   std::string content;
   if (byte_order_mark_) content.append(ByteOrderMark);
-  for (const std::string& line : lines_) {
-    content += line;
-    content += line_end_;
+  for (const Line& line : lines_) {
+    content += line.text;
+    if (!line.end.empty()) {
+      content += line.end;
+    } else if (!line.text.empty() && line.text.back() == '\r') {
+      // A last line without a line end gets one; after a CR of its own that is CR LF, so that
+      // the CR stays the line's when the file is read again.
+      content += "\r\n";
+    } else {
+      content += line_end_;
+    }
   }
   return content;
 }
+
+void TIniFile::Append(std::string text) { lines_.push_back(Line{std::move(text), line_end_}); }
 
 bool TIniFile::Store() {
   const std::string content = Render();

@@ -3,9 +3,11 @@
 // The file is read once when the object is created. Every WriteString goes to the file at once:
 // the whole new content is written beside the file, flushed to disk and renamed over it, so the
 // file on disk is always either the old or the new content, never a truncated one. Section and key
-// names are matched without regard to ASCII letter case. Lines the object does not change (other
-// sections, other keys, comments, blank lines) are written back as they were read; a file with
-// CR LF line ends keeps them, and a leading byte-order mark is kept.
+// names are matched without regard to ASCII letter case and without the blanks around them, both
+// in the file and in the names a caller gives. Lines the object does not change (other sections,
+// other keys, comments, blank lines) are written back byte for byte as they were read, each with
+// its own line end; new lines take the line end of the file's first line (a file with CR LF line
+// ends keeps them), a last line without a line end gets one, and a leading byte-order mark is kept.
 //
 // One object belongs to one thread at a time; it takes no lock. Calls block on the file system.
 #pragma once
@@ -38,10 +40,11 @@ class BELMARIN_API TIniFile {
 
   // Sets `ident` in `section` to `value` and writes the file. An existing key keeps its line; a new
   // key goes after the last non-blank line of its section; a new section is added at the end of
-  // the file. Returns false, leaving the file as it was, when the file cannot be written (missing
-  // folder, no permission, unreadable existing file) or when the line would not read back as this
-  // key: an empty name, a key that holds "=" or starts with ";" or "[", a section that holds "]",
-  // or a line break in any of the three.
+  // the file. New headers and key lines carry the names without the blanks around them. Returns
+  // false, leaving the file as it was, when the file cannot be written (missing folder, no
+  // permission, unreadable existing file) or when the line would not read back as this key: an
+  // empty name, a key that holds "=" or starts with ";" or "[", a section that holds "]", or a line
+  // break in any of the three.
   bool WriteString(const std::string& section, const std::string& ident, const std::string& value);
 
   // Writes what an earlier failed WriteString left unwritten. True when the file holds every value
@@ -55,11 +58,19 @@ class BELMARIN_API TIniFile {
   int FindKey(int header, const std::string& ident) const;
   // Index of the first line after the section whose header is at `header`.
   int SectionEnd(int header) const;
+  // Adds a line at the end of the file.
+  void Append(std::string text);
   std::string Render() const;
   bool Store();
 
+  // One line of the file: its text and the line end it had ("\n", "\r\n" or none at the end).
+  struct Line {
+    std::string text;
+    std::string end;
+  };
+
   std::string file_name_;
-  std::vector<std::string> lines_;
+  std::vector<Line> lines_;
   std::string line_end_ = "\n";
   bool byte_order_mark_ = false;
   bool readable_ = true;       // false: the existing file could not be read; never write it

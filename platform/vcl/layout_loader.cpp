@@ -2,7 +2,9 @@
 #include "platform/vcl/layout_loader.h"
 
 #include <cctype>
+#include <charconv>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "platform/vcl/forms.h"
@@ -54,6 +56,12 @@ struct Token {
   int line = 1;
 };
 
+// Characters of a number as written: it ends at a blank, a punctuation mark or a comment.
+bool IsNumberChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-' ||
+         c == '$';
+}
+
 class Lexer {
  public:
   explicit Lexer(const std::string& s) : s_(s) {}
@@ -74,19 +82,27 @@ class Lexer {
       return t;
     }
     if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '$') {
-      bool negative = c == '-';
-      if (negative) ++pos_;
-      int base = 10;
-      if (pos_ < s_.size() && s_[pos_] == '$') {
-        base = 16;
-        ++pos_;
-      }
+      // A number is the whole word: decimal digits, or "$" and hexadecimal digits, after an
+      // optional "-". "1e3", "12ab" and "-e" are refused, not read in part.
       size_t start = pos_;
-      while (pos_ < s_.size() && std::isxdigit(static_cast<unsigned char>(s_[pos_]))) ++pos_;
-      if (start == pos_ || pos_ - start > 12) Fail("bad number");
+      while (pos_ < s_.size() && IsNumberChar(s_[pos_])) ++pos_;
+      std::string word = s_.substr(start, pos_ - start);
+      std::string_view digits = word;
+      bool negative = !digits.empty() && digits.front() == '-';
+      if (negative) digits.remove_prefix(1);
+      int base = 10;
+      if (!digits.empty() && digits.front() == '$') {
+        base = 16;
+        digits.remove_prefix(1);
+      }
+      // 12 digits at most: any of them fits a long long, and the properties check their range.
+      unsigned long long value = 0;
+      const char* last = digits.data() + digits.size();
+      auto [end, error] = std::from_chars(digits.data(), last, value, base);
+      if (digits.empty() || digits.size() > 12 || error != std::errc() || end != last)
+        Fail("bad number " + word);
       t.kind = Tok::kNumber;
-      t.number = std::stoll(s_.substr(start, pos_ - start), nullptr, base);
-      if (negative) t.number = -t.number;
+      t.number = negative ? -static_cast<long long>(value) : static_cast<long long>(value);
       return t;
     }
     if (c == '"') {
@@ -150,7 +166,11 @@ class Builder {
   void Build() {
     Token name = Expect(Tok::kIdent, "form name");
     ExpectPunct(":");
-    Expect(Tok::kIdent, "form kind");
+    Token kind = Expect(Tok::kIdent, "form kind");
+    // A layout that names its form class belongs to that class alone: another would find other
+    // components and handlers than it binds. A plain TForm layout suits any form.
+    if (kind.text != "TForm" && kind.text != form_->ClassName())
+      Fail(kind, "layout of a " + kind.text + " loaded by a " + form_->ClassName());
     ExpectPunct("{");
     form_->SetName(name.text);
     form_->SetLoading(true);

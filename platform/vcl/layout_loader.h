@@ -12,6 +12,12 @@
 //     }
 //   }
 //
+// The root's kind is TForm or the ClassName() of the form that loads the layout: a layout
+// "DarkForm: TDarkForm" loads only into a form whose ClassName() is "TDarkForm", a layout
+// "DarkForm: TForm" into any form. Property names are those the class library
+// implements for the kind; a number is read whole (decimal, or hexadecimal after "$"), and
+// positions, sizes and font heights beyond +-100000 are refused.
+//
 // Components are created in the order they appear, each control before its children, owned by
 // the form and placed in the enclosing control. Aligned children stack from each edge inwards in
 // layout order. Pictures ("Picture", "Glyph") name PNG files compiled in under ":/forms/".
@@ -25,7 +31,8 @@
 class TForm;
 
 // Builds `form`'s components from `text`. Throws ELayoutError naming the line on any fault
-// (syntax, unknown kind, property, value, handler or picture).
+// (syntax, a root kind other than the form's class, unknown kind, property, value, handler or
+// picture).
 BELMARIN_API void BuildFormFromLayout(TForm* form, const std::string& text);
 
 // Makes a further kind available to layouts (a form's own control kinds).

@@ -22,9 +22,13 @@ void LayoutValue::Fail(const std::string& what) const {
   throw ELayoutError("line " + std::to_string(line) + ": " + what);
 }
 
-int LayoutValue::Int() const {
+int LayoutValue::Int() const { return IntIn(INT32_MIN, INT32_MAX); }
+
+int LayoutValue::IntIn(int lo, int hi) const {
   if (kind != kInt) Fail("a number was expected");
-  if (number < INT32_MIN || number > UINT32_MAX) Fail("number out of range");
+  if (number < lo || number > hi)
+    Fail("number " + std::to_string(number) + " out of range " + std::to_string(lo) + ".." +
+         std::to_string(hi));
   return static_cast<int>(number);
 }
 
@@ -45,7 +49,10 @@ const std::string& LayoutValue::Ident() const {
 }
 
 TColor LayoutValue::Color() const {
-  if (kind == kInt) return static_cast<TColor>(number);
+  if (kind == kInt) {
+    if (number < INT32_MIN || number > UINT32_MAX) Fail("colour out of range");
+    return static_cast<TColor>(static_cast<uint32_t>(number));
+  }
   return LayoutEnum(*this, kColors);
 }
 

@@ -7,6 +7,10 @@
 
 #include "platform/vcl/vcl_types.h"
 
+// The largest position, size or font height (either sign) a layout may give; a layout with more is
+// refused when it loads.
+constexpr int kLayoutMaxExtent = 100000;
+
 struct BELMARIN_API LayoutValue {
   enum Kind { kInt, kText, kIdent, kList };
   Kind kind = kInt;
@@ -16,11 +20,15 @@ struct BELMARIN_API LayoutValue {
   int line = 0;                   // line in the layout file, for messages
 
   // The value as each kind of property reads it; each throws ELayoutError on a mismatch.
-  int Int() const;
+  int Int() const;  // any int
+  int IntIn(int lo, int hi) const;
+  // A position, size or font height: at most kLayoutMaxExtent either way.
+  int Extent() const { return IntIn(-kLayoutMaxExtent, kLayoutMaxExtent); }
   bool Bool() const;
   const std::string& Text() const;
   const std::string& Ident() const;
-  TColor Color() const;  // a number or a colour name (clBlack, clBtnFace, ...)
+  // A number (32 bits, 0x00BBGGRR or a system colour) or a colour name (clBlack, clBtnFace, ...).
+  TColor Color() const;
   // Set of names, e.g. [biSystemMenu, biMinimize] or [fsBold].
   const std::vector<std::string>& List() const;
   [[noreturn]] void Fail(const std::string& what) const;

@@ -36,12 +36,6 @@ void RepaintAll() {
       if (c->Widget() == w) c->SkinChanged();
 }
 
-// Properties of the platform's skinned kinds that only tune their looks.
-bool IsLookProperty(const std::string& name) {
-  return name.rfind("SkinData.", 0) == 0 || name == "SkinSection" || name == "BoundLabel.Active" ||
-         name.rfind("Animation", 0) == 0;
-}
-
 void PaintSkinButton(QPainter& p, int w, int h, bool down, const SkinScheme* s) {
   QRect r(0, 0, w, h);
   if (down) {
@@ -109,17 +103,10 @@ bool TsSkinManager::SetLayoutProperty(const std::string& name, const LayoutValue
       for (const SkinScheme& k : kSchemes) known = known || s == k.name;
       if (!known) v.Fail("unknown skin " + s);
     }
-  } else if (IsLookProperty(name) || name == "SkinDirectory" || name == "MenuSupport.IcoLineSkin") {
-    (void)v;
   } else {
     return TComponent::SetLayoutProperty(name, v);
   }
   return true;
-}
-
-bool TsSkinProvider::SetLayoutProperty(const std::string& name, const LayoutValue& v) {
-  if (IsLookProperty(name) || name.rfind("TitleButtons", 0) == 0) return true;
-  return TComponent::SetLayoutProperty(name, v);
 }
 
 TColor TsPanel::FaceColor() const {
@@ -132,11 +119,6 @@ TColor TsPanel::TextColor() const {
   return s ? s->panel_text : TPanel::TextColor();
 }
 
-bool TsPanel::SetLayoutProperty(const std::string& name, const LayoutValue& v) {
-  if (IsLookProperty(name)) return true;
-  return TPanel::SetLayoutProperty(name, v);
-}
-
 TColor TsLabel::TextColor() const {
   const SkinScheme* s = TsSkinManager::Current();
   // A label given its own colour keeps it; the default text colour follows the skin.
@@ -144,9 +126,11 @@ TColor TsLabel::TextColor() const {
   return TCustomLabel::TextColor();
 }
 
-bool TsLabel::SetLayoutProperty(const std::string& name, const LayoutValue& v) {
-  if (IsLookProperty(name)) return true;
-  return TCustomLabel::SetLayoutProperty(name, v);
+TColor TsLabel::BackColor() const {
+  const SkinScheme* s = TsSkinManager::Current();
+  // On a skinned parent the label's background is the skin's panel face, not the parent's colour.
+  if (s && parent_color_ && dynamic_cast<const TsPanel*>(parent_)) return s->panel;
+  return TCustomLabel::BackColor();
 }
 
 void TsButton::PaintFace(QPainter& p, bool down) {
@@ -170,11 +154,6 @@ TColor TsButton::PaintTextColor() const {
 
 TColor TsBitBtn::PaintTextColor() const {
   return SkinButtonText(font_.Color(), TButtonControl::PaintTextColor());
-}
-
-bool TsButton::SetLayoutProperty(const std::string& name, const LayoutValue& v) {
-  if (IsLookProperty(name)) return true;
-  return TButton::SetLayoutProperty(name, v);
 }
 
 TsBitBtn::TsBitBtn(TComponent* owner) : TButtonControl(owner) {
@@ -214,13 +193,6 @@ bool TsBitBtn::SetLayoutProperty(const std::string& name, const LayoutValue& v) 
   } else if (name == "Glyph") {
     parts_.Glyph()->LoadFromFile(":/forms/" + v.Text());
     parts_.Glyph()->SetTransparent(true);
-  } else if (name == "NumGlyphs") {
-    parts_.NumGlyphs = v.Int();
-  } else if (name == "Spacing") {
-    parts_.Spacing = v.Int();
-  } else if (name == "Grayed" || name == "GroupIndex" || name == "AllowAllUp") {
-    (void)v;
-  } else if (IsLookProperty(name)) {
   } else {
     return TButtonControl::SetLayoutProperty(name, v);
   }
@@ -238,7 +210,3 @@ void TsCheckBox::ApplyPalette() {
   widget_->setPalette(pal);
 }
 
-bool TsCheckBox::SetLayoutProperty(const std::string& name, const LayoutValue& v) {
-  if (IsLookProperty(name)) return true;
-  return TCustomCheckBox::SetLayoutProperty(name, v);
-}

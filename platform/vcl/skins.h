@@ -48,14 +48,12 @@ class BELMARIN_API TsSkinProvider : public TComponent {
  public:
   explicit TsSkinProvider(TComponent* owner) : TComponent(owner) {}
   const char* ClassName() const override { return "TsSkinProvider"; }
-  bool SetLayoutProperty(const std::string& name, const LayoutValue& value) override;
 };
 
 class BELMARIN_API TsPanel : public TPanel {
  public:
   explicit TsPanel(TComponent* owner) : TPanel(owner) {}
   const char* ClassName() const override { return "TsPanel"; }
-  bool SetLayoutProperty(const std::string& name, const LayoutValue& value) override;
 
  protected:
   TColor FaceColor() const override;
@@ -66,17 +64,16 @@ class BELMARIN_API TsLabel : public TCustomLabel {
  public:
   explicit TsLabel(TComponent* owner) : TCustomLabel(owner) {}
   const char* ClassName() const override { return "TsLabel"; }
-  bool SetLayoutProperty(const std::string& name, const LayoutValue& value) override;
 
  protected:
   TColor TextColor() const override;
+  TColor BackColor() const override;
 };
 
 class BELMARIN_API TsButton : public TButton {
  public:
   explicit TsButton(TComponent* owner) : TButton(owner) {}
   const char* ClassName() const override { return "TsButton"; }
-  bool SetLayoutProperty(const std::string& name, const LayoutValue& value) override;
 
  protected:
   void PaintFace(QPainter& painter, bool down) override;
@@ -111,7 +108,6 @@ class BELMARIN_API TsCheckBox : public TCustomCheckBox {
  public:
   explicit TsCheckBox(TComponent* owner) : TCustomCheckBox(owner) {}
   const char* ClassName() const override { return "TsCheckBox"; }
-  bool SetLayoutProperty(const std::string& name, const LayoutValue& value) override;
 
  protected:
   void ApplyPalette() override;

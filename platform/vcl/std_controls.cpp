@@ -32,7 +32,7 @@ void DrawBevel(QPainter& p, QRect& r, TBevelCut cut, int width) {
   QColor light(255, 255, 255), dark(160, 160, 160);
   if (cut == bvLowered) std::swap(light, dark);
   if (cut == bvSpace) light = dark = p.background().color();
-  for (int i = 0; i < width; ++i) {
+  for (int i = 0; i < width && r.width() > 0 && r.height() > 0; ++i) {
     p.setPen(light);
     p.drawLine(r.left(), r.top(), r.right(), r.top());
     p.drawLine(r.left(), r.top(), r.left(), r.bottom());
@@ -121,8 +121,14 @@ void TCustomPanel::BordersChanged() {
 
 void TCustomPanel::SetBevelOuter(TBevelCut b) { bevel_outer_ = b; BordersChanged(); }
 void TCustomPanel::SetBevelInner(TBevelCut b) { bevel_inner_ = b; BordersChanged(); }
-void TCustomPanel::SetBevelWidth(int w) { bevel_width_ = std::max(1, w); BordersChanged(); }
-void TCustomPanel::SetBorderWidth(int w) { border_width_ = std::max(0, w); BordersChanged(); }
+void TCustomPanel::SetBevelWidth(int w) {
+  bevel_width_ = std::clamp(w, 1, kMaxExtent);
+  BordersChanged();
+}
+void TCustomPanel::SetBorderWidth(int w) {
+  border_width_ = std::clamp(w, 0, kMaxExtent);
+  BordersChanged();
+}
 void TCustomPanel::SetBorderStyle(TBorderStyle b) { border_style_ = b; BordersChanged(); }
 
 // A single border takes one pixel on each side off the client area.
@@ -172,12 +178,11 @@ bool TCustomPanel::SetLayoutProperty(const std::string& name, const LayoutValue&
   if (name == "ShowCaption") SetShowCaption(v.Bool());
   else if (name == "BevelOuter") SetBevelOuter(LayoutEnum(v, kBevels));
   else if (name == "BevelInner") SetBevelInner(LayoutEnum(v, kBevels));
-  else if (name == "BevelWidth") SetBevelWidth(v.Int());
-  else if (name == "BorderWidth") SetBorderWidth(v.Int());
+  else if (name == "BevelWidth") SetBevelWidth(v.IntIn(0, kLayoutMaxExtent));
+  else if (name == "BorderWidth") SetBorderWidth(v.IntIn(0, kLayoutMaxExtent));
   else if (name == "BorderStyle") SetBorderStyle(LayoutEnum(v, kBorders));
   else if (name == "Alignment") SetAlignment(LayoutEnum(v, kAlignments));
   else if (name == "VerticalAlignment") SetVerticalAlignment(LayoutEnum(v, kLayouts));
-  else if (name == "ParentBackground" || name == "FullRepaint") (void)v.Bool();
   else return TWinControl::SetLayoutProperty(name, v);
   return true;
 }
@@ -206,7 +211,7 @@ bool TCustomLabel::ContentSize(int& w, int& h) {
 }
 
 void TCustomLabel::Paint(QPainter& p) {
-  if (!transparent_) p.fillRect(0, 0, width_, height_, Q(EffectiveColor()));
+  if (!transparent_) p.fillRect(0, 0, width_, height_, Q(BackColor()));
   p.setFont(font_.ToQFont());
   p.setPen(EnabledInParents() ? Q(TextColor()) : QColor(128, 128, 128));
   int flags = QtAlign(alignment_) | QtLayout(layout_) | (word_wrap_ ? Qt::TextWordWrap : 0);
@@ -385,10 +390,6 @@ bool TBitBtn::SetLayoutProperty(const std::string& name, const LayoutValue& v) {
   } else if (name == "Glyph") {
     parts_.Glyph()->LoadFromFile(":/forms/" + v.Text());
     parts_.Glyph()->SetTransparent(true);
-  } else if (name == "NumGlyphs") {
-    parts_.NumGlyphs = v.Int();
-  } else if (name == "Spacing") {
-    parts_.Spacing = v.Int();
   } else {
     return TButton::SetLayoutProperty(name, v);
   }
@@ -804,9 +805,9 @@ void TProgressBar::Paint(QPainter& p) {
   p.setPen(QColor(188, 188, 188));
   p.drawRect(r.adjusted(0, 0, -1, -1));
   QRect inner = r.adjusted(1, 1, -1, -1);
-  int range = max_ - min_;
+  long long range = static_cast<long long>(max_) - min_;
   if (range <= 0 || inner.width() <= 0) return;
-  int fill = static_cast<int>(static_cast<long long>(position_ - min_) * inner.width() / range);
+  int fill = static_cast<int>((static_cast<long long>(position_) - min_) * inner.width() / range);
   QColor c = Q(StateColor(state_));
   if (!EnabledInParents()) c = c.lighter(130);
   if (smooth_) {

@@ -73,6 +73,8 @@ class BELMARIN_API TCustomLabel : public TGraphicControl {
  protected:
   bool ContentSize(int& w, int& h) override;
   virtual TColor TextColor() const { return font_.Color(); }
+  // Colour of the background when the label is not transparent (the skinned label takes its skin's).
+  virtual TColor BackColor() const { return EffectiveColor(); }
   TAlignment alignment_ = taLeftJustify;
   TVerticalAlignment layout_ = taAlignTop;
   bool word_wrap_ = false;
@@ -129,8 +131,6 @@ class BELMARIN_API BitButtonParts {
   TBitBtnKind Kind() const { return kind_; }
   // Returns the modal result the kind implies.
   TModalResult SetKind(TBitBtnKind k);
-  int NumGlyphs = 1;
-  int Spacing = 4;
 
  private:
   std::unique_ptr<TBitmap> glyph_;

@@ -3,6 +3,9 @@
 
 #include <QTimerEvent>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/vcl/handles.h"
 #include "platform/vcl/layout_handler.h"
 #include "platform/vcl/layout_value.h"
@@ -41,7 +44,8 @@ void TTimer::Restart() {
     timer_id_ = 0;
   }
   if (enabled_ && interval_ > 0)
-    timer_id_ = object_->startTimer(static_cast<int>(interval_), Qt::PreciseTimer);
+    timer_id_ = object_->startTimer(static_cast<int>(std::min<unsigned>(interval_, INT32_MAX)),
+                                    Qt::PreciseTimer);
 }
 
 void TTimer::Timer() {
@@ -49,7 +53,7 @@ void TTimer::Timer() {
 }
 
 bool TTimer::SetLayoutProperty(const std::string& name, const LayoutValue& v) {
-  if (name == "Interval") SetInterval(static_cast<unsigned>(v.Int()));
+  if (name == "Interval") SetInterval(static_cast<unsigned>(v.IntIn(0, INT32_MAX)));
   else if (name == "Enabled") SetEnabled(v.Bool());
   else return TComponent::SetLayoutProperty(name, v);
   return true;

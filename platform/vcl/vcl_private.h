@@ -1,5 +1,5 @@
-// Inside the class library only: the Qt widgets behind the controls, the posted-message event and
-// the stack of message loops that decides which module's message hook sees a message.
+// Inside the class library only: the Qt widgets behind the controls, their event filter and the
+// timer object behind TTimer.
 #pragma once
 
 #include <QEvent>
@@ -8,21 +8,7 @@
 
 #include "platform/vcl/controls.h"
 
-class TApplication;
-
 namespace vclqt {
-
-// A message posted to a window, delivered through Qt's queue of posted events.
-class MessageEvent : public QEvent {
- public:
-  MessageEvent(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
-      : QEvent(Type()), hwnd(hwnd), msg(msg), wparam(w), lparam(l) {}
-  static QEvent::Type Type();
-  HWND hwnd;
-  UINT msg;
-  WPARAM wparam;
-  LPARAM lparam;
-};
 
 // Widget of the custom-drawn kinds: paints through TControl::Paint.
 class ControlWidget : public QWidget {
@@ -51,11 +37,6 @@ class ControlEvents : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-// The message loops running now, innermost last; the innermost one's module sees the messages.
-void PushLoop(TApplication* app);
-void PopLoop();
-TApplication* CurrentLoop();
-
 // The timer object behind a TTimer; its ticks reach TTimer::Timer.
 class TimerObject : public QObject {
  public:
@@ -69,9 +50,6 @@ class TimerObject : public QObject {
  private:
   class TTimer* timer_;
 };
-
-// The module's message hook for one event that a loop takes: true when the hook handled it.
-bool HookMessage(QObject* receiver, QEvent* event);
 
 TShiftState ShiftFromQt(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons);
 

@@ -77,6 +77,12 @@ struct TRect {
 using RECT = TRect;
 inline TRect Rect(int l, int t, int r, int b) { return TRect{l, t, r, b}; }
 
+// The largest position (either sign) or size that a control or window takes, Qt's own limit of a
+// widget's size. Geometry setters saturate there, so that a position plus a size never overflows.
+constexpr int kMaxExtent = 16777215;
+// The largest font height (either sign) in pixels; font setters saturate there.
+constexpr int kMaxFontHeight = 100000;
+
 // A message as a message loop takes it from the queue.
 struct TMsg {
   HWND hwnd = 0;

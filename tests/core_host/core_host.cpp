@@ -14,7 +14,8 @@
 #include <stdexcept>
 
 #include "platform/emulator/emulated_probe.h"
-#include "platform/usbkit/emulator_backend.h"
+#include "platform/emulator/phantom_select.h"
+#include "platform/emulator/emulator_backend.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/graphics.h"
 
@@ -72,9 +73,13 @@ TForm* FindWindow(const std::string& form) {
 
 std::string CoreLibraryPath() { return BELMARIN_CORE32_PATH; }
 
-std::shared_ptr<EmulatedProbe> AttachEmulatedProbe(double frames_per_second) {
+std::shared_ptr<EmulatedProbe> AttachEmulatedProbe(double frames_per_second,
+                                                   const std::string& phantom) {
   EmulatedProbeConfig config;
   config.FramesPerSecond = frames_per_second;
+  std::string error;
+  config.Echoes = MakePhantomFromText(phantom, &error);
+  if (!config.Echoes) throw std::invalid_argument("phantom " + phantom + ": " + error);
   auto probe = std::make_shared<EmulatedProbe>(config);
   UseEmulatedProbe(probe);
   return probe;
@@ -164,6 +169,28 @@ std::string CoreHost::ControlCaption(const std::string& form, const std::string&
   if (!f) return "";
   auto* c = dynamic_cast<TControl*>(f->FindComponent(control));
   return c ? c->Caption() : "";
+}
+
+namespace {
+TControl* FindControl(const std::string& form, const std::string& control) {
+  TForm* f = FindWindow(form);
+  return f ? dynamic_cast<TControl*>(f->FindComponent(control)) : nullptr;
+}
+}  // namespace
+
+bool CoreHost::ControlVisible(const std::string& form, const std::string& control) {
+  TControl* c = FindControl(form, control);
+  return c && c->Visible();
+}
+
+bool CoreHost::ControlEnabled(const std::string& form, const std::string& control) {
+  TControl* c = FindControl(form, control);
+  return c && c->Enabled();
+}
+
+bool CoreHost::WindowVisible(const std::string& form) {
+  TForm* f = FindWindow(form);
+  return f && f->Visible();
 }
 
 bool CoreHost::RenderWindow(const std::string& form, const std::string& path) {

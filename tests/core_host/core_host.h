@@ -64,9 +64,11 @@ struct CoreExports {
 std::string CoreLibraryPath();
 
 // Puts an emulated probe on the process's USB bus before the library is loaded; the library finds
-// it through the platform library as it would find a real one. The probe stays until the process
-// ends. Fast probes (100 frames per second) keep the scans short.
-std::shared_ptr<EmulatedProbe> AttachEmulatedProbe(double frames_per_second = 100.0);
+// it through the platform library as it would find a real one. `phantom` names what it sees, as
+// BELMARIN_PHANTOM does. The probe stays until the process ends. Fast probes (100 frames per
+// second) keep the scans short.
+std::shared_ptr<EmulatedProbe> AttachEmulatedProbe(double frames_per_second = 100.0,
+                                                   const std::string& phantom = "pattern");
 // An emulated bus without a probe: the library polls and finds nothing.
 void UseEmptyBus();
 
@@ -107,6 +109,11 @@ class CoreHost {
   // top-level window (found by window and control name through the class library). Empty when
   // not found.
   static std::string ControlCaption(const std::string& form, const std::string& control);
+  // Whether that control is visible (its own Visible) or enabled; false when not found.
+  static bool ControlVisible(const std::string& form, const std::string& control);
+  static bool ControlEnabled(const std::string& form, const std::string& control);
+  // Whether the named top-level window is shown.
+  static bool WindowVisible(const std::string& form);
   // Renders the named top-level window into a PNG file; false when not found.
   static bool RenderWindow(const std::string& form, const std::string& path);
 

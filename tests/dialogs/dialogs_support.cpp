@@ -12,7 +12,7 @@
 #include "core/core_application.h"
 #include "engine/link/probe_link.h"
 #include "engine/text/lang_table.h"
-#include "platform/usbkit/emulator_backend.h"
+#include "platform/emulator/emulator_backend.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/std_controls.h"
 

@@ -27,8 +27,11 @@ TEST(PatientVolume, OnAxisBladdersMeasureNearTheirVolume) {
                 100.0 * (detection.VolumeMl - truth) / truth);
     ASSERT_EQ(detection.Valid, 1) << truth;
     EXPECT_GT(detection.VolumeMl, previous) << truth;
-    EXPECT_GE(detection.VolumeMl, 0.6 * truth) << truth;
-    EXPECT_LE(detection.VolumeMl, 1.6 * truth) << truth;
+    // Bladders of 100 ml and more measure within 15 %; the outline's widening by the beam weighs
+    // more on the small ones, which get the wide bound.
+    const double tolerance = truth >= 100 ? 0.15 : 0.6;
+    EXPECT_GE(detection.VolumeMl, (1.0 - tolerance) * truth) << truth;
+    EXPECT_LE(detection.VolumeMl, (1.0 + tolerance) * truth) << truth;
     previous = detection.VolumeMl;
   }
 }

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/emulator/emulated_probe.h"
-#include "platform/emulator/probe_data_format.h"
-#include "platform/usbkit/emulator_backend.h"
+#include "platform/emulator/emulator_backend.h"
+#include "platform/probe/probe_data_format.h"
 #include "platform/usbkit/probe_interface_table.h"
 #include "platform/usbkit/usbio_pipe.h"
 #include "tests/support/test_support.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/acquisition/acquisition_store.h"
+#include "engine/acquisition/beep_sound.h"
 #include "engine/files/engine_log.h"
 #include "engine/scan_settings.h"
 #include "engine/acquisition/slice_queue.h"

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 
 #include "engine/link/probe_data.h"
 #include "engine/scan_settings.h"
@@ -271,14 +272,36 @@ TEST_F(ProbeFixture, ConnectWithoutProbeReturnsAtOnce) {
   EXPECT_TRUE(LogLines().empty());
 }
 
-TEST_F(ProbeFixture, ConnectReportsFoundDespiteFailedUploads) {
+TEST_F(ProbeFixture, FailedUploadsReportTheProbeNotLoadedUntilAReloadSucceeds) {
+  // Each way an upload can fail: the bitstream's write times out, a block's announcement stalls,
+  // the upload configuration is refused.
+  struct Case {
+    const char* name;
+    std::function<void(EmulatedProbe&)> fault;
+    std::function<void(EmulatedProbe&)> heal;
+  } cases[] = {
+      {"bitstream time-out", [](EmulatedProbe& p) { p.TimeOutWrites(1); }, [](EmulatedProbe&) {}},
+      {"stalled announcement", [](EmulatedProbe& p) { p.FailVendorRequests(1, BM_CMD_MEMORY_FILE_UPL_A); },
+       [](EmulatedProbe&) {}},
+      {"refused configuration", [](EmulatedProbe& p) { p.FailConfigurations(true); },
+       [](EmulatedProbe& p) { p.FailConfigurations(false); }},
+  };
   DepthSetting = 2;
-  probe->TimeOutWrites(1);  // the bitstream
-  EXPECT_NE(ConnectProbe(), 0);
-  EXPECT_EQ(CountLine("TQFW.BIN Upload FAILED.... (USING MEMORY-FILE)"), 1);
-  EXPECT_EQ(CountLine("Uploaded Memory-File:0x2000"), 1);
-  EXPECT_FALSE(probe->BitstreamLoaded());
-  EXPECT_EQ(probe->MemoryDepth(), 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.fault(*probe);
+    EXPECT_EQ(ConnectProbe(), 0);
+    c.heal(*probe);
+    // What the probe poll does next: the status read fails, so it connects again, and the probe
+    // is then loaded and answers.
+    uint8_t status[8];
+    EXPECT_EQ(GetProbeStatus(status), 0);
+    EXPECT_NE(ConnectProbe(), 0);
+    EXPECT_EQ(GetProbeStatus(status), 1);
+    EXPECT_TRUE(probe->BitstreamLoaded());
+    EXPECT_EQ(probe->MemoryDepth(), 2);
+  }
+  EXPECT_GE(CountLine("TQFW.BIN Upload FAILED.... (USING MEMORY-FILE)"), 1);
   DepthSetting = 1;
 }
 
@@ -316,10 +339,24 @@ TEST_F(ProbeFixture, SimulatorModeSendsNothing) {
   SimulatorActive = 0;
 }
 
-TEST(SimulatorCommand, DoesNothingWithoutTheCoreApplication) {
+// Before the core application installs its simulator, the scan-state commands in simulator mode
+// go nowhere: not to the probe, not to the log, and not to a simulator installed later.
+TEST_F(ProbeFixture, SimulatorCommandsGoNowhereWithoutTheCoreApplication) {
+  SimulatorActive = 1;
   SimulatorCommandHook = nullptr;
-  SimulatorCommand(4);  // must not crash
-  SUCCEED();
+  g_simulator_count = 0;
+  EXPECT_EQ(SetScanState(ssPreScan), 1);
+  EXPECT_TRUE(AcquisitionOn);
+  EXPECT_EQ(SetScanState(ssFreeze), 1);
+  EXPECT_FALSE(AcquisitionOn);
+  SimulatorCommandHook = RecordSimulatorCommand;
+  SimulatorCommand(5);
+  ASSERT_EQ(g_simulator_count, 1);
+  EXPECT_EQ(g_simulator_commands[0], 5);
+  EXPECT_TRUE(probe->Requests().empty());
+  EXPECT_TRUE(LogLines().empty());
+  SimulatorCommandHook = nullptr;
+  SimulatorActive = 0;
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "engine/link/probe_link.h"
 #include "engine/acquisition/slice_queue.h"
 #include "platform/emulator/emulated_probe.h"
-#include "platform/usbkit/emulator_backend.h"
+#include "platform/emulator/emulator_backend.h"
 #include "tests/support/test_support.h"
 
 namespace probetest {

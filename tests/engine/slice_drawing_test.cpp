@@ -278,14 +278,31 @@ TEST(DrawTopView, DisplacedDiscFromUnequalSides) {
 
 TEST(DrawTopView, TinyOrMissingPicturesDrawSafely) {
   auto store = StoreWithRadii(100, 300);
+  // Views too small for the circle keep their size and get at most the disc and the arrow.
   for (int size : {0, 1, 3, 16}) {
     TopViewFixture f(size);
     DrawTopView(store.get(), &f.view, f.arrows);
-    TImage* none[NumArrows] = {};
-    DrawTopViewAt(&f.view, true, 20, 20, none);  // no arrow pictures: no arrow
-    DrawTopViewAt(&f.view, true, -30, 30, nullptr);
+    EXPECT_EQ(f.view.Picture()->Bitmap()->Width(), size);
+    EXPECT_EQ(f.view.Picture()->Bitmap()->Height(), size);
   }
-  DrawTopView(nullptr, nullptr, nullptr);
+  // Without arrow pictures a displaced disc is drawn with its circle and no arrow.
+  TImage* none[NumArrows] = {};
+  for (TImage* const* arrows : {static_cast<TImage* const*>(none), static_cast<TImage* const*>(nullptr)}) {
+    TopViewFixture f;
+    DrawTopViewAt(&f.view, true, -30, 30, arrows);
+    TRect disc;
+    ASSERT_TRUE(f.Bounds(SlicePaleYellowIndex, &disc));
+    EXPECT_NEAR((disc.Left + disc.Right) / 2.0, 64 - 30, 1.0);
+    EXPECT_EQ(f.At(64, 15), kGrey192);
+    EXPECT_EQ(f.Count(SliceYellowIndex), 0);
+  }
+  // No store or no view: nothing is drawn.
+  TopViewFixture f;
+  const int background = f.Count(0);
+  DrawTopView(nullptr, &f.view, f.arrows);
+  DrawTopView(store.get(), nullptr, f.arrows);
+  EXPECT_EQ(f.Count(0), background);
+  EXPECT_EQ(background, 128 * 128);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/conversion/ray_geometry.h"
 #include "engine/conversion/scan_conversion.h"
 #include "engine/scan_settings.h"
 #include "engine/acquisition/slice_frame.h"
@@ -77,19 +76,6 @@ TEST(PhantomGeometry, BeamWidthFollowsTheEngineModel) {
   EXPECT_NEAR(BeamWidthCm(GeometryForDepth(1), 0), 34 * GeometryForDepth(1).SampleCm, 1e-9);
   EXPECT_NEAR(BeamWidthCm(GeometryForDepth(2), 0), 24 * GeometryForDepth(2).SampleCm, 1e-9);
   EXPECT_NEAR(BeamWidthCm(GeometryForDepth(1), 300), 37 * GeometryForDepth(1).SampleCm, 1e-9);
-}
-
-// The phantom lives below the engine and cannot call it, so its copy of the beam model is held
-// to the engine's own at every sample of every depth.
-TEST(PhantomGeometry, BeamWidthEqualsTheEngineAtEverySample) {
-  for (int depth = 0; depth < 3; ++depth) {
-    DepthSetting = depth;
-    const ProbeGeometry g = GeometryForDepth(depth);
-    for (int n = 0; n < 512; ++n) {
-      ASSERT_EQ(BeamWidthCm(g, n), BeamWidthSamples(static_cast<float>(n)) * g.SampleCm)
-          << "depth " << depth << ", sample " << n;
-    }
-  }
 }
 
 TEST(PhantomGeometry, PointReflectorLandsAtTheExpectedPixel) {

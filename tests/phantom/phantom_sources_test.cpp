@@ -46,6 +46,14 @@ TEST(PhantomSelect, NamesAndErrors) {
       {"patient:150ml,offset=2cm", false},         // no direction
       {"patient:150ml,offset=2cm@45deg,x", false},  // trailing text
       {"patient:150ml,offset=20cm@0deg", false},   // too far off the axis
+      {"patient:nanml", false},                    // numbers that are no place in the scene
+      {"patient:infml", false},
+      {"patient:150ml,offset=nancm@0deg", false},
+      {"patient:150ml,offset=2cm@nandeg", false},
+      {"patient:150ml,offset=2cm@infdeg", false},
+      {"patient:150ml,offset=2cm@1e300deg", false},
+      {"patient:150ml,offset=2cm@-360deg", true},  // a direction is any angle of a turn either way
+      {"patient:150ml,offset=2cm@361deg", false},
       {"tank:", false},
       {"Tank", false},                             // names are exact
       {"", false},

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/usbkit/emulator_backend.h"
+#include "platform/emulator/emulator_backend.h"
 #include "platform/usbkit/probe_interface_table.h"
 #include "platform/usbkit/usbio.h"
 

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QWidget>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -228,14 +231,38 @@ TEST(TMemo, LinesAndWidgetStayInStep) {
   auto* form = new TForm(&app);
   auto* memo = new TMemo(form);
   memo->SetParent(form);
+  auto* edit = dynamic_cast<QPlainTextEdit*>(memo->Widget());
+  ASSERT_NE(edit, nullptr);
+
+  // Read-only and both scroll bars reach the widget; a horizontal bar turns word wrap off.
+  EXPECT_FALSE(edit->isReadOnly());
   memo->SetReadOnly(true);
   memo->SetScrollBars(ssBoth);
+  EXPECT_TRUE(memo->ReadOnly());
+  EXPECT_TRUE(edit->isReadOnly());
+  EXPECT_EQ(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
+  memo->SetScrollBars(ssVertical);
+  EXPECT_EQ(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(edit->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+
+  // Lines written by the program show in the widget, blanks kept.
   memo->Lines()->Add("first");
   memo->Lines()->Add("  second  ");
-  EXPECT_EQ(memo->Lines()->Count(), 2);
-  EXPECT_EQ(memo->Lines()->Strings(1), "  second  ");
+  EXPECT_EQ(edit->toPlainText().toStdString(), "first\n  second  ");
+
+  // Text put into the widget becomes the lines and raises OnChange.
+  int changes = 0;
+  memo->OnChange = [&changes](TObject*) { ++changes; };
+  edit->setPlainText("one\ntwo\nthree");
+  EXPECT_EQ(changes, 1);
+  ASSERT_EQ(memo->Lines()->Count(), 3);
+  EXPECT_EQ(memo->Lines()->Strings(2), "three");
+
   memo->Lines()->Clear();
   EXPECT_EQ(memo->Lines()->Count(), 0);
+  EXPECT_TRUE(edit->toPlainText().isEmpty());
   delete form;
 }
 
@@ -412,6 +439,71 @@ TEST(TControl, BringToFrontMovesToTheEndOfTheChildren) {
   b->SetAlign(alClient);
   EXPECT_EQ(BoxOf(a), (Box{0, 0, 100, 100}));
   EXPECT_EQ(BoxOf(b), (Box{0, 0, 100, 100}));
+  delete form;
+}
+
+// Code may pass any int; the setters saturate instead of overflowing (the sanitizer build aborts
+// on a signed overflow), and the form still draws.
+TEST(TControl, GeometryAndFontSettersSaturateForAnyInt) {
+  TApplication app;
+  auto* form = new TForm(&app);
+  form->SetBorderStyle(fbsNone);
+  auto* wide = new TPanel(form);
+  wide->SetParent(form);
+  wide->SetWidth(INT_MAX);  // the widget's rectangle is left + width
+  EXPECT_EQ(wide->Width(), kMaxExtent);
+  EXPECT_EQ(wide->Widget()->width(), kMaxExtent);
+  wide->SetBounds(INT_MIN, INT_MAX, INT_MIN, INT_MAX);
+  EXPECT_EQ(BoxOf(wide), (Box{-kMaxExtent, kMaxExtent, 0, kMaxExtent}));
+  EXPECT_EQ(wide->BoundsRect().Bottom, 2 * kMaxExtent);
+
+  form->SetBounds(0, INT_MAX, INT_MAX, 100);  // the form's bounds rectangle
+  EXPECT_EQ(form->BoundsRect().Top, kMaxExtent);
+  EXPECT_EQ(form->BoundsRect().Right, kMaxExtent);
+  form->SetClientHeight(INT_MAX);
+  EXPECT_EQ(form->Height(), kMaxExtent);
+
+  TFont font;
+  font.SetHeight(INT_MIN);  // the drawing font's pixel size is the height's magnitude
+  EXPECT_EQ(font.Height(), -kMaxFontHeight);
+  EXPECT_EQ(font.ToQFont().pixelSize(), kMaxFontHeight);
+  font.SetSize(INT_MAX);
+  EXPECT_EQ(font.Height(), -kMaxFontHeight);
+  font.SetSize(INT_MIN);
+  EXPECT_EQ(font.Height(), kMaxFontHeight);
+
+  // A sane window again, with a bevel, a progress range and a font at their limits inside.
+  form->SetBounds(0, 0, 240, 120);
+  form->SetColor(clWhite);
+  wide->SetBounds(10, 10, 100, 60);
+  wide->SetBevelOuter(bvRaised);
+  wide->SetBevelWidth(INT_MAX);
+  wide->SetBorderWidth(INT_MAX);
+  auto* inner = new TPanel(form);
+  inner->SetParent(wide);
+  inner->SetAlign(alClient);
+  EXPECT_EQ(inner->Width(), 0);
+  auto* bar = new TProgressBar(form);
+  bar->SetParent(form);
+  bar->SetBounds(120, 10, 110, 20);
+  bar->SetMin(INT_MIN);
+  bar->SetMax(INT_MAX);
+  bar->SetSmooth(true);
+  bar->SetPosition(0);  // half way
+  auto* label = new TLabel(form);
+  label->SetParent(form);
+  label->SetBounds(120, 40, 110, 70);
+  label->Font()->SetHeight(INT_MIN);
+  label->SetCaption("Ag");
+  form->Show();
+  ASSERT_TRUE(RenderFormToPng(form, "controls_saturated.png"));
+  QImage png("controls_saturated.png");
+  ASSERT_EQ(png.width(), 240);
+  EXPECT_EQ(png.pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);            // the form's own colour
+  const TColor fill = TProgressBar::StateColor(pbsNormal);
+  const QRgb bar_rgb = qRgb(GetRValue(fill), GetGValue(fill), GetBValue(fill)) & 0xFFFFFF;
+  EXPECT_EQ(png.pixel(120 + 50, 20) & 0xFFFFFF, bar_rgb);  // filled up to the middle
+  EXPECT_NE(png.pixel(120 + 60, 20) & 0xFFFFFF, bar_rgb);
   delete form;
 }
 

@@ -18,6 +18,7 @@ namespace {
 class TSampleForm : public TForm {
  public:
   explicit TSampleForm(TComponent* owner);
+  const char* ClassName() const override { return "TSampleForm"; }
   void FormShow(TObject*) { Ticker->SetEnabled(true); }
   void StartClick(TObject*) { ++starts; }
   void TickerTimer(TObject*) {
@@ -68,8 +69,8 @@ TEST(FormHost, SampleFormRendersItsLayout) {
   }));
   EXPECT_EQ(form->Status->Caption(), "tick 10");
 
-  testsupport::TempDir dir;
-  std::string path = dir.File("sample.png");
+  // Under the build tree, to be looked at.
+  const std::string path = "form_host_sample.png";
   ASSERT_TRUE(RenderFormToPng(form, path));
   QImage png(QString::fromStdString(path));
   ASSERT_EQ(png.width(), 320);
@@ -111,6 +112,22 @@ TEST(FormHost, LayoutFaultsNameTheirLine) {
       {"F: TForm {\n  I: TImage {\n    Picture = \"none.png\"\n  }\n}", "line 3: Cannot load"},
       {"F: TForm {\n  A: TPanel {\n  }\n  A: TPanel {\n  }\n}", "line 4: duplicate name"},
       {"F: TForm {\n", "'}'"},
+      // Numbers are read whole.
+      {"F: TForm {\n  Left = -e\n}", "line 2: bad number -e"},
+      {"F: TForm {\n  Width = 1e3\n}", "line 2: bad number 1e3"},
+      {"F: TForm {\n  Height = 12ab\n}", "line 2: bad number 12ab"},
+      {"F: TForm {\n  Left = -\n}", "line 2: bad number -"},
+      {"F: TForm {\n  Color = $\n}", "line 2: bad number $"},
+      {"F: TForm {\n  Tag = 1234567890123\n}", "line 2: bad number"},  // 13 digits
+      // Values beyond what the property takes.
+      {"F: TForm {\n  Width = 2147483647\n}", "line 2: number 2147483647 out of range"},
+      {"F: TForm {\n  Top = 100001\n}", "line 2: number 100001 out of range"},
+      {"F: TForm {\n  Font.Height = -2147483648\n}", "line 2: number -2147483648 out of range"},
+      {"F: TForm {\n  Font.Size = 100001\n}", "line 2: number 100001 out of range"},
+      {"F: TForm {\n  P: TPanel {\n    BevelWidth = -1\n  }\n}", "line 3: number -1 out"},
+      {"F: TForm {\n  T: TTimer {\n    Interval = -1\n  }\n}", "line 3: number -1 out"},
+      {"F: TForm {\n  Tag = 2147483648\n}", "line 2: number 2147483648 out of range"},
+      {"F: TForm {\n  Color = $100000000\n}", "line 2: colour out of range"},
   };
   for (const auto& r : rows) {
     TForm* form = new TForm(&app);
@@ -119,6 +136,108 @@ TEST(FormHost, LayoutFaultsNameTheirLine) {
       ADD_FAILURE() << "no fault for " << r.text;
     } catch (const ELayoutError& e) {
       EXPECT_NE(std::string(e.what()).find(r.message), std::string::npos) << e.what();
+    }
+    delete form;
+  }
+}
+
+// A form class that answers its own name, as the program's forms do.
+class TNamedForm : public TForm {
+ public:
+  explicit TNamedForm(TComponent* owner) : TForm(owner) {}
+  const char* ClassName() const override { return "TNamedForm"; }
+};
+
+TEST(FormHost, LayoutRootIsTheLoadingClassOrTForm) {
+  TApplication app;
+  const struct {
+    bool named;          // loaded by a TNamedForm, else by a plain TForm
+    const char* layout;
+    const char* fault;   // null: loads
+  } rows[] = {
+      {true, "F: TNamedForm {\n}", nullptr},
+      {true, "F: TForm {\n}", nullptr},  // a plain form's layout suits every form
+      {true, "DarkForm: TDarkForm {\n}", "line 1: layout of a TDarkForm loaded by a TNamedForm"},
+      {true, "F: TNamedform {\n}", "line 1: layout of a TNamedform"},  // letter case counts
+      {true, "\n\nF:\n TPanel {\n}", "line 4: layout of a TPanel loaded by a TNamedForm"},
+      {false, "F: TNamedForm {\n}", "line 1: layout of a TNamedForm loaded by a TForm"},
+  };
+  for (const auto& r : rows) {
+    TForm* form = r.named ? new TNamedForm(&app) : new TForm(&app);
+    try {
+      form->LoadLayoutText(r.layout);
+      EXPECT_EQ(r.fault, nullptr) << r.layout;
+      EXPECT_EQ(form->Name(), "F");
+    } catch (const ELayoutError& e) {
+      ASSERT_NE(r.fault, nullptr) << e.what();
+      EXPECT_EQ(std::string(e.what()).find(r.fault), 0u) << e.what();
+      EXPECT_TRUE(form->Name().empty());  // refused before anything was built
+    }
+    delete form;
+  }
+}
+
+TEST(FormHost, LayoutNumbersAtTheirLimitsLoad) {
+  TApplication app;
+  TForm* form = new TForm(&app);
+  form->LoadLayoutText(R"(
+    F: TForm {
+      BorderStyle = bsNone
+      Tag = -2147483648
+      Font.Height = -100000
+      P: TPanel { Left = -100000 Top = 100000 Width = 100000 Height = 0 Tag = $7FFFFFFF }
+      Q: TPanel { Left = 0 Top = -5 Width = $10 Height = 7 Color = $FF000005 }
+    })");
+  EXPECT_EQ(form->Tag(), INT32_MIN);
+  EXPECT_EQ(form->Font()->Height(), -100000);
+  auto* p = form->Find<TPanel>("P");
+  EXPECT_EQ(p->BoundsRect().Left, -100000);
+  EXPECT_EQ(p->BoundsRect().Bottom, 100000);
+  EXPECT_EQ(p->Width(), 100000);
+  EXPECT_EQ(p->Tag(), INT32_MAX);
+  auto* q = form->Find<TPanel>("Q");
+  EXPECT_EQ(q->Top(), -5);
+  EXPECT_EQ(q->Width(), 16);
+  EXPECT_EQ(q->Color(), clWindow);  // a system colour given as its 32-bit number
+  delete form;
+}
+
+// Each kind takes only the properties the class library implements for it; names that other
+// toolkits' form files carry are refused like any other unknown name.
+TEST(FormHost, LayoutsRefusePropertiesTheKindDoesNotImplement) {
+  TApplication app;
+  const struct {
+    const char* kind;  // null: the form itself
+    const char* property;
+  } rows[] = {
+      {nullptr, "KeyPreview = true"},       {nullptr, "Scaled = false"},
+      {nullptr, "OldCreateOrder = false"},  {nullptr, "PixelsPerInch = 96"},
+      {nullptr, "TextHeight = 13"},         {nullptr, "DefaultMonitor = dmDesktop"},
+      {"TPanel", "TabOrder = 0"},           {"TPanel", "ParentBackground = false"},
+      {"TPanel", "FullRepaint = false"},    {"TBitBtn", "NumGlyphs = 2"},
+      {"TBitBtn", "Spacing = 4"},           {"TsBitBtn", "NumGlyphs = 2"},
+      {"TsBitBtn", "Spacing = 4"},          {"TsBitBtn", "Grayed = true"},
+      {"TsBitBtn", "GroupIndex = 1"},       {"TsBitBtn", "AllowAllUp = true"},
+      {"TsPanel", "SkinData.SkinSection = \"PANEL\""}, {"TsLabel", "SkinSection = \"LABEL\""},
+      {"TsButton", "AnimationTime = 100"},  {"TsCheckBox", "BoundLabel.Active = true"},
+      {"TsSkinManager", "SkinDirectory = \"Skins\""},
+      {"TsSkinManager", "MenuSupport.IcoLineSkin = \"ICOLINE\""},
+      {"TsSkinProvider", "TitleButtons = []"},
+      {"TsSkinProvider", "SkinData.SkinSection = \"FORM\""},
+  };
+  for (const auto& r : rows) {
+    std::string text =
+        r.kind ? std::string("F: TForm {\n  C: ") + r.kind + " {\n    " + r.property + "\n  }\n}"
+               : std::string("F: TForm {\n  ") + r.property + "\n}";
+    std::string name = std::string(r.property).substr(0, std::string(r.property).find(' '));
+    std::string expected = std::string(r.kind ? "line 3" : "line 2") + ": unknown property " +
+                           name + " of " + (r.kind ? r.kind : "TForm");
+    TForm* form = new TForm(&app);
+    try {
+      form->LoadLayoutText(text);
+      ADD_FAILURE() << "accepted " << text;
+    } catch (const ELayoutError& e) {
+      EXPECT_EQ(std::string(e.what()), expected);
     }
     delete form;
   }

@@ -135,6 +135,50 @@ TEST(TIniFile, KeepsLineEndsAndByteOrderMark) {
   EXPECT_EQ(ReadFile(dir.File("CRLF.INI")), "\xEF\xBB\xBF[SETTINGS]\r\nA=3\r\n[X]\r\nB=2\r\n");
 }
 
+TEST(TIniFile, NamesMatchWithoutBlanksAndOtherLinesStayByteForByte) {
+  struct Case {
+    const char* before;
+    const char* section;
+    const char* ident;
+    const char* value;
+    const char* after;
+  };
+  const Case cases[] = {
+      // Blanks around a new section's name: it reads back, and the next write finds it.
+      {"[a]\nk=1\n", " b", "k", "v", "[a]\nk=1\n\n[b]\nk=v\n"},
+      // Blanks around a key's name: the key's own line is written, no second one added.
+      {"[a]\nk=1\n", "a", " k\t", "v", "[a]\nk=v\n"},
+      // Blanks inside the file's header match a name given without them.
+      {"[ b ]\nk=1\n", "b", "k", "2", "[ b ]\nk=2\n"},
+      // A CR of its own before the CR LF stays with the line it ends ("v" CR reads as before).
+      {"[a]\nx=1\nk=v\r\r\n", "a", "x", "2", "[a]\nx=2\nk=v\r\r\n"},
+      // Mixed line ends: every line keeps its own, the written one too.
+      {"[a]\r\nx=1\nk=v\r\n", "a", "k", "w", "[a]\r\nx=1\nk=w\r\n"},
+      // A lone CR inside a line belongs to the line.
+      {"[a]\nc=1\r2\nk=v\n", "a", "k", "w", "[a]\nc=1\r2\nk=w\n"},
+      // A last line without a line end that ends in CR: the line end it gets keeps the CR its own.
+      {"[a]\nk=v\r\r", "x", "n", "1", "[a]\nk=v\r\r\r\n\n[x]\nn=1\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string name = dir.File("R.INI");
+    dir.Write("R.INI", c.before);
+    {
+      TIniFile ini(name);
+      // The same write twice through one object, then once through a new one: one result.
+      for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(ini.WriteString(c.section, c.ident, c.value));
+        EXPECT_EQ(ini.ReadString(c.section, c.ident, "dflt"), c.value) << c.before;
+        EXPECT_EQ(ReadFile(name), c.after) << c.before;
+      }
+    }
+    TIniFile again(name);
+    EXPECT_TRUE(again.WriteString(c.section, c.ident, c.value));
+    EXPECT_EQ(ReadFile(name), c.after) << c.before;
+    EXPECT_EQ(again.ReadString(c.section, c.ident, "dflt"), c.value) << c.before;
+  }
+}
+
 TEST(TIniFile, FailsWithoutFolderAndCatchesUpWithUpdateFile) {
   TempDir dir;
   const std::string folder = dir.File("later");

@@ -14,12 +14,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/probe/probe_facts.h"
+
 namespace probedata {
 
 constexpr uint32_t BitstreamSize = 235820;
 constexpr uint32_t MemorySetSize = 5396;
 constexpr int MemoryBlockCount = 7;
-constexpr int DepthCount = 3;
+constexpr int DepthCount = ProbeDepthCount;
 
 struct MemoryBlockLayout {
   uint32_t Size;
@@ -32,9 +34,6 @@ constexpr MemoryBlockLayout MemoryBlocks[MemoryBlockCount] = {
     {4096, 0x2000, 1216}, {64, 0x6000, 5312}, {20, 0x9000, 5376},
 };
 static_assert(MemoryBlocks[MemoryBlockCount - 1].Offset + MemoryBlocks[MemoryBlockCount - 1].Size == MemorySetSize);
-
-// Sampling decimation of each depth (10, 16, 23 cm).
-constexpr uint8_t DecimationOfDepth[DepthCount] = {3, 5, 7};
 
 inline uint32_t Fnv1a(const uint8_t* data, size_t size) {
   uint32_t hash = 2166136261u;
@@ -73,7 +72,7 @@ inline void GenerateMemoryBlock(int depth, int index, uint8_t* out) {
   out[0] = 'M';
   out[1] = static_cast<uint8_t>(index + 1);
   out[2] = static_cast<uint8_t>(depth);
-  out[3] = DecimationOfDepth[depth];
+  out[3] = static_cast<uint8_t>(ProbeDepths[depth].Decimation);
   FillXorshift(out + 4, size - 8, 0x9E3779B9u * static_cast<uint32_t>(depth * 8 + index + 1));
   PutBigEndian32(out + size - 4, Fnv1a(out, size - 4));
 }

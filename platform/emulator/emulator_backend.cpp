@@ -1,5 +1,5 @@
 // Device and handle objects over the emulated probe.
-#include "platform/usbkit/emulator_backend.h"
+#include "platform/emulator/emulator_backend.h"
 
 #include <atomic>
 

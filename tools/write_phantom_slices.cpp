@@ -5,11 +5,11 @@
 //
 // <phantom> is a BELMARIN_PHANTOM value, for example tank or patient:300ml.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/emulator/phantom_select.h"
+#include "platform/probe/probe_facts.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -17,9 +17,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   int depth = -1;
-  if (std::strcmp(argv[2], "10") == 0) depth = 0;
-  else if (std::strcmp(argv[2], "16") == 0) depth = 1;
-  else if (std::strcmp(argv[2], "23") == 0) depth = 2;
+  for (int d = 0; d < ProbeDepthCount; ++d) {
+    if (std::to_string(ProbeDepths[d].DepthCm) == argv[2]) depth = d;
+  }
   if (depth < 0) {
     std::fprintf(stderr, "depth must be 10, 16 or 23\n");
     return 2;

@@ -1,0 +1,143 @@
+// The main window's slice handler in process, fed straight through ReceiveVector (no probe): the
+// result status by the setup settings, and the clearing of slots and images when a notice arrives
+// after a scan.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/core_application.h"
+#include "core/core_state.h"
+#include "core/dark_form.h"
+#include "core/slice_handling.h"
+#include "engine/acquisition/acquisition.h"
+#include "engine/scan_settings.h"
+#include "engine/scan_state.h"
+#include "platform/emulator/phantom_select.h"
+
+namespace {
+
+struct Call {
+  int32_t index, positions, kind, status, volume, highest;
+};
+std::vector<Call> calls;
+
+void BELMARIN_STDCALL Record(int32_t index, int32_t positions, int32_t kind, int32_t, int32_t status,
+                             int32_t volume, int32_t highest) {
+  calls.push_back({index, positions, kind, status, volume, highest});
+}
+
+SliceStore& Store(TDarkForm* f) { return f->Store; }
+
+class SliceHandlerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Screen()->SetWorkAreaOverride(TRect{0, 0, 1280, 800});
+    InitCoreApplication();
+    ASSERT_NE(DarkForm, nullptr);
+    f = DarkForm;
+    // The probe timer would reset the window without a probe; this test drives it alone.
+    f->TimerCheckForUsbDevice->SetEnabled(false);
+    CallbackSlot = &Record;
+    RotationPositions = 24;
+  }
+  void TearDown() override { CloseCoreApplication(); }
+
+  // Feeds one slice of `phantom` (scan plane `plane`, or a live frame for -1) and lets the 1 ms
+  // timer take its notices.
+  void Feed(const char* phantom, int plane) {
+    std::shared_ptr<EchoSource>& echoes = sources[phantom];
+    if (!echoes) echoes = MakePhantomFromText(phantom);
+    ASSERT_NE(echoes, nullptr);
+    uint8_t samples[EchoSamplesPerVector];
+    for (int v = 0; v < EchoVectorsPerPlane; ++v) {
+      echoes->FillVector({DepthSetting, std::max(plane, 0), 24, v}, samples);
+      ReceiveVector(counter++, 0, static_cast<unsigned>(plane + 1), 0, static_cast<unsigned>(v), samples);
+    }
+    for (int i = 0; i < 30; ++i) f->TimerCheckMemMgrTimer(nullptr);
+  }
+  void FullScan(const char* phantom) {
+    f->ChangeScanState(ssScan);
+    SetAcquisition(true);
+    for (int plane = 0; plane < 24; ++plane) Feed(phantom, plane);
+  }
+  std::vector<Call> Results() const {
+    std::vector<Call> r;
+    for (const Call& c : calls)
+      if (c.kind == ikResult) r.push_back(c);
+    return r;
+  }
+
+  TDarkForm* f = nullptr;
+  std::map<std::string, std::shared_ptr<EchoSource>> sources;
+  uint8_t counter = 0;  // the probe's 8-bit packet counter
+};
+
+TEST_F(SliceHandlerTest, InvalidScanIsInvalidOnlyWithResidualAndManualOff) {
+  const struct {
+    uint8_t residual, manual;
+    int32_t status;
+  } rows[] = {{0, 0, vsInvalid}, {1, 0, vsBelowThreshold}, {0, 1, vsBelowThreshold}};
+  for (const auto& r : rows) {
+    calls.clear();
+    ResidualCalc = r.residual;
+    ManualMeasurement = r.manual;
+    HighestVolume = 77;
+    ASSERT_NO_FATAL_FAILURE(FullScan("patient:none"));
+    const std::vector<Call> results = Results();
+    ASSERT_EQ(results.size(), 1u) << int(r.residual) << int(r.manual);
+    EXPECT_EQ(results[0].status, r.status) << int(r.residual) << int(r.manual);
+    EXPECT_EQ(results[0].volume, 0);
+    EXPECT_EQ(results[0].highest, 77) << "an invalid scan leaves the highest volume";
+    EXPECT_EQ(MainScanState, ssFreeze);
+    EXPECT_EQ(f->sLabelCurrVolume->Caption(), " 0 ml ");
+    EXPECT_TRUE(f->sPanelROI->Visible());
+  }
+}
+
+TEST_F(SliceHandlerTest, ValidScanShowsItsVolume) {
+  ASSERT_NO_FATAL_FAILURE(FullScan("patient:300ml"));
+  const std::vector<Call> results = Results();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].status, vsValid);
+  EXPECT_EQ(results[0].volume, CurrentVolume);
+  EXPECT_EQ(HighestVolume, CurrentVolume);
+  EXPECT_GE(CurrentVolume, 180);
+  EXPECT_LE(CurrentVolume, 480);
+  EXPECT_EQ(f->sLabelCurrVolume->Caption(), " " + std::to_string(CurrentVolume) + " ml ");
+  EXPECT_EQ(f->sLabelTheScanningStatus->Caption(), ": 100%");
+  EXPECT_EQ(ScanImagesPresent, 1);
+  // The callback bitmap keeps the slice palette of the image it carried last.
+  ASSERT_NE(CallbackBitmap, nullptr);
+  EXPECT_EQ(CallbackBitmap->PixelFormat(), pf8bit);
+  EXPECT_EQ(CallbackBitmap->ColorTable().size(), f->ImageROI->Picture()->Bitmap()->ColorTable().size());
+}
+
+TEST_F(SliceHandlerTest, NoticeAfterAScanClearsTheSlots) {
+  struct Case {
+    int state;
+    bool live_detected;  // the live frame is processed and sent
+  };
+  for (const Case c : {Case{ssReset, false}, Case{ssPreScan, true}}) {
+    ASSERT_NO_FATAL_FAILURE(FullScan("patient:300ml"));
+    ASSERT_EQ(Store(f).Slots[12].Result.Valid, 1);
+    ASSERT_EQ(ScanImagesPresent, 1);
+    f->ChangeScanState(c.state);
+    SetAcquisition(true);
+    calls.clear();
+    ASSERT_NO_FATAL_FAILURE(Feed("patient:300ml", -1));
+    EXPECT_EQ(ScanImagesPresent, 0) << c.state;
+    EXPECT_EQ(Store(f).Slots[12].Result.Valid, 0) << c.state;
+    EXPECT_EQ(Store(f).Slots[12].Image[200][256], 0) << c.state;
+    EXPECT_EQ(calls.size(), c.live_detected ? 1u : 0u) << c.state;
+    if (c.live_detected) {
+      EXPECT_EQ(calls[0].kind, ikLive);
+      EXPECT_EQ(Store(f).Slots[0].Result.Valid, 1) << "the live frame is detected in slot 0";
+    }
+  }
+}
+
+}  // namespace
