@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/conversion/slice_palette.h"
+#include "engine/drawing/slice_palette.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/gender_and_depth.h"
 #include "core/translate_forms.h"
 #include "engine/conversion/scan_conversion.h"
-#include "engine/conversion/slice_palette.h"
+#include "engine/drawing/slice_palette.h"
 #include "engine/filter/slice_filter.h"
 #include "engine/scan_settings.h"
 #include "engine/scan_state.h"

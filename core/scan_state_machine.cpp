@@ -6,7 +6,7 @@
 #include "core/core_state.h"
 #include "core/dark_form.h"
 #include "core/patient_form.h"
-#include "engine/conversion/slice_palette.h"
+#include "engine/drawing/slice_palette.h"
 #include "engine/link/probe_commands.h"
 #include "engine/scan_settings.h"
 #include "engine/scan_state.h"

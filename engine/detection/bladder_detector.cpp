@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/conversion/ray_geometry.h"
-#include "engine/conversion/slice_drawing.h"
+#include "engine/drawing/slice_drawing.h"
 #include "engine/detection/slice_segmentation.h"
 
 SliceSlot SpareSlot;

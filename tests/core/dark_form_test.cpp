@@ -10,7 +10,7 @@
 #include "core/core_application.h"
 #include "core/core_state.h"
 #include "core/slice_handling.h"
-#include "engine/conversion/slice_palette.h"
+#include "engine/drawing/slice_palette.h"
 #include "engine/filter/slice_filter.h"
 #include "engine/scan_settings.h"
 #include "engine/scan_state.h"

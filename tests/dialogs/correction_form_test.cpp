@@ -7,7 +7,7 @@
 #include <set>
 
 #include "core/correction_form.h"
-#include "engine/conversion/slice_palette.h"
+#include "engine/drawing/slice_palette.h"
 #include "platform/vcl/skins.h"
 #include "tests/dialogs/dialogs_support.h"
 
