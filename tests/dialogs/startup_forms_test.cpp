@@ -91,6 +91,11 @@ TEST_F(StartupFixture, EveryLanguageAndBackGivesTheFirstEnglishCaptions) {
   SelectLanguage("English");
   TranslateForms();
   EXPECT_EQ(Shown(), english);
+
+  // Every call lays the main window out again, which rewrites the volume label.
+  DarkForm->sLabelCurrVolume->SetCaption("stale");
+  TranslateForms();
+  EXPECT_EQ(DarkForm->sLabelCurrVolume->Caption(), " 0 ml ");
 }
 
 }  // namespace
