@@ -218,6 +218,10 @@ class BELMARIN_API TGraphicControl : public TControl {
 namespace vclqt {
 // Makes sure the process has its Qt application (the event loop all modules share).
 BELMARIN_API void EnsureApplication();
+// Releases the forms of every module of the process. A host program calls it last, before it
+// returns from main: a linked library that releases its forms at unload would do so during the
+// exit, after Qt's per-thread data is gone, and fail.
+BELMARIN_API void ReleaseAllForms();
 // The virtual key code of a Qt key (0 when it has none).
 BELMARIN_API WORD VirtualKeyFromQt(int qt_key);
 }  // namespace vclqt

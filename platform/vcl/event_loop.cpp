@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QTimerEvent>
 
+#include <cstdlib>
 #include <vector>
 
 #include "platform/os/mm_time.h"
@@ -51,11 +52,36 @@ class Application : public QApplication {
 
 void EnsureApplication() {
   if (QCoreApplication::instance()) return;
+  // Without any display (a server, a build's test discovery) the windows go offscreen instead of
+  // ending the process when the window system cannot be reached.
+  auto unset = [](const char* name) {
+    const char* v = std::getenv(name);
+    return !v || !*v;
+  };
+  if (unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
   static int argc = 1;
   static char name[] = "belmarin";
   static char* argv[] = {name, nullptr};
   new Application(argc, argv);  // lives as long as the process
   QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void ReleaseAllForms() {
+  if (!QCoreApplication::instance()) return;
+  // Every module's forms go now, while Qt is whole; a module's application object stays for its
+  // own unload, with nothing left in it that reaches Qt.
+  for (bool found = true; found;) {
+    found = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* cw = dynamic_cast<ControlWidget*>(w);
+      if (auto* form = cw ? dynamic_cast<TForm*>(TControl::FromWidget(cw)) : nullptr) {
+        delete form;
+        found = true;
+        break;  // the list changed
+      }
+    }
+  }
 }
 
 QEvent::Type MessageEvent::Type() {

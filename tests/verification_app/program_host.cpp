@@ -1,0 +1,109 @@
+// The program's window on an emulated probe, for the end-to-end tests.
+#include "tests/verification_app/program_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/emulator/phantom_select.h"
+#include "platform/os/mm_time.h"
+#include "platform/emulator/emulator_backend.h"
+#include "verification/form_utils.h"
+
+namespace verifytest {
+
+namespace {
+// The test process ends as the program does: every form goes before the exit begins.
+class QtApplicationAtEnd : public ::testing::Environment {
+ public:
+  void TearDown() override { vclqt::ReleaseAllForms(); }
+};
+[[maybe_unused]] ::testing::Environment* const kQtApplicationAtEnd =
+    ::testing::AddGlobalTestEnvironment(new QtApplicationAtEnd);
+}  // namespace
+
+ProgramHost::ProgramHost(const std::string& scene, const std::string& language) {
+  setenv("XDG_DOCUMENTS_DIR", documents.path().c_str(), 1);
+  if (!language.empty())
+    documents.Write("Melvane/BelmarinVerification/BV.INI", "[SETTINGS]\nLANGUAGE=" + language + "\n");
+  EmulatedProbeConfig config;
+  config.Echoes = MakePhantomFromText(scene);
+  probe = std::make_shared<EmulatedProbe>(config);
+  UseEmulatedProbe(probe);
+
+  app_ = std::make_unique<TApplication>();
+  app_->Initialize();
+  Application = app_.get();
+  app_->CreateForm(FormMain);
+  form = FormMain;
+  watcher_ = std::make_unique<TTimer>(app_.get());
+  watcher_->SetInterval(5);
+  watcher_->OnTimer = [this](TObject*) { Watch(); };
+  watcher_->SetEnabled(true);
+}
+
+ProgramHost::~ProgramHost() {
+  watcher_.reset();
+  if (form->Visible()) form->Close();
+  app_.reset();
+  FormMain = nullptr;
+  Application = nullptr;
+}
+
+void ProgramHost::Watch() {
+  std::pair<std::string, TProgressBarState> shown{form->LabelProbeAttached->Caption(),
+                                                  form->ProgressBarProbeAttached->State()};
+  if (indicator.empty() || indicator.back() != shown) indicator.push_back(shown);
+  TProgressBar* bar = form->ProgressBarCalibrateProgress;
+  std::pair<int, TProgressBarState> at{bar->Position(), bar->State()};
+  if (progress.empty() || progress.back() != at) progress.push_back(at);
+  if (on_tick) on_tick();
+  if (TForm* dialog = ActiveMessageDialog()) {
+    messages.push_back(MessageDialogText(dialog));
+    message_types.push_back(MessageDialogType(dialog));
+    dialog->Find<TButton>("Yes")->Click();
+  }
+}
+
+bool ProgramHost::WaitFor(const std::function<bool()>& condition, int limit_ms) {
+  const DWORD start = timeGetTime();
+  while (!condition()) {
+    if (timeGetTime() - start >= static_cast<DWORD>(limit_ms)) return false;
+    Delay(5);
+  }
+  return true;
+}
+
+bool ProgramHost::ShowAndAttach() {
+  form->Show();
+  return WaitFor([&] {
+    return form->ProgressBarProbeAttached->State() == pbsNormal && form->Button1->EnabledInParents();
+  });
+}
+
+bool ProgramHost::RunVerification() {
+  progress.clear();
+  // As a user: only what is enabled can be pressed.
+  if (!form->Button1->EnabledInParents()) return false;
+  form->Button1->Click();
+  if (!form->ButtonCalibrate->EnabledInParents()) return false;
+  form->ButtonCalibrate->Click();
+  return true;
+}
+
+std::string ProgramHost::Render(const std::string& name) {
+  std::filesystem::create_directories("renders");
+  std::string path = "renders/verification_" + name + ".png";
+  return RenderFormToPng(form, path) ? path : std::string();
+}
+
+std::string ProgramHost::SettingsFile() const {
+  return documents.path() + "/Melvane/BelmarinVerification/BV.INI";
+}
+
+bool ProgramHost::ButtonsAllEnabled() const {
+  return form->Button1->Enabled() && form->ButtonCalibrate->Enabled() && form->ButtonExit->Enabled();
+}
+
+}  // namespace verifytest
