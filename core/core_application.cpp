@@ -5,9 +5,15 @@
 
 #include <cstdio>
 
+#include "core/accept_correction_form.h"
+#include "core/accept_new_save_path_form.h"
+#include "core/accept_scan_form.h"
 #include "core/core_state.h"
+#include "core/correction_form.h"
 #include "core/dark_form.h"
-#include "core/startup_form_stubs.h"
+#include "core/form_simulator.h"
+#include "core/patient_form.h"
+#include "core/power_off_form.h"
 #include "platform/os/priority.h"
 #include "platform/vcl/forms.h"
 

@@ -10,8 +10,8 @@
 
 #include "core/core_state.h"
 #include "core/gender_and_depth.h"
-#include "core/pending_dialog_links.h"
 #include "core/slice_handling.h"
+#include "core/translate_forms.h"
 #include "engine/conversion/scan_conversion.h"
 #include "engine/drawing/slice_palette.h"
 #include "engine/filter/slice_filter.h"

@@ -7,7 +7,7 @@
 
 #include "core/core_state.h"
 #include "core/dark_form.h"
-#include "core/startup_form_stubs.h"
+#include "core/patient_form.h"
 #include "engine/drawing/slice_palette.h"
 #include "engine/link/probe_commands.h"
 #include "engine/scan_settings.h"

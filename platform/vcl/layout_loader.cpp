@@ -12,6 +12,7 @@
 #include "platform/vcl/skins.h"
 #include "platform/vcl/std_controls.h"
 #include "platform/vcl/timers.h"
+#include "platform/vcl/touch_keyboard.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ std::map<std::string, Factory>& Kinds() {
     add("TsCheckBox", [](TComponent* o) { return new TsCheckBox(o); });
     add("TsSkinManager", [](TComponent* o) { return new TsSkinManager(o); });
     add("TsSkinProvider", [](TComponent* o) { return new TsSkinProvider(o); });
+    add("TTouchKeyboard", [](TComponent* o) { return new TTouchKeyboard(o); });
     return k;
   }();
   return kinds;

@@ -141,6 +141,21 @@ void TsButton::PaintFace(QPainter& p, bool down) {
   TButton::PaintFace(p, down);
 }
 
+// A caption in the default colour follows the skin, as the face behind it does.
+static TColor SkinButtonText(TColor own, TColor plain) {
+  const SkinScheme* s = TsSkinManager::Current();
+  if (s && own == clWindowText) return s->button_text;
+  return plain;
+}
+
+TColor TsButton::PaintTextColor() const {
+  return SkinButtonText(font_.Color(), TButton::PaintTextColor());
+}
+
+TColor TsBitBtn::PaintTextColor() const {
+  return SkinButtonText(font_.Color(), TButtonControl::PaintTextColor());
+}
+
 TsBitBtn::TsBitBtn(TComponent* owner) : TButtonControl(owner) {
   parts_.Glyph()->OnChange = [this](TObject*) { Invalidate(); };
 }

@@ -77,6 +77,7 @@ class BELMARIN_API TsButton : public TButton {
 
  protected:
   void PaintFace(QPainter& painter, bool down) override;
+  TColor PaintTextColor() const override;
 };
 
 class BELMARIN_API TsBitBtn : public TButtonControl {
@@ -96,6 +97,7 @@ class BELMARIN_API TsBitBtn : public TButtonControl {
   TBitmap* PaintGlyph() override { return parts_.Glyph()->Empty() ? nullptr : parts_.Glyph(); }
   bool PaintDown() const override;
   void PaintFace(QPainter& painter, bool down) override;
+  TColor PaintTextColor() const override;
 
  private:
   BitButtonParts parts_;

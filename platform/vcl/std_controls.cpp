@@ -265,6 +265,10 @@ void TButtonControl::PaintFace(QPainter& p, bool down) {
   p.drawRect(r.adjusted(0, 0, -1, -1));
 }
 
+TColor TButtonControl::PaintTextColor() const {
+  return font_.Color() == clWindowText ? clBtnText : font_.Color();
+}
+
 void TButtonControl::Paint(QPainter& p) {
   bool down = PaintDown();
   PaintFace(p, down);
@@ -287,8 +291,7 @@ void TButtonControl::Paint(QPainter& p) {
     PaintBitmap(p, TRect{x, cy - gh / 2, x + gw, cy - gh / 2 + gh}, glyph);
     x += gw + spacing;
   }
-  p.setPen(EnabledInParents() ? Q(font_.Color() == clWindowText ? clBtnText : font_.Color())
-                              : QColor(160, 160, 160));
+  p.setPen(EnabledInParents() ? Q(PaintTextColor()) : QColor(160, 160, 160));
   if (tw > 0) p.drawText(QRect(x, 0, tw + 1, height_ + (down ? 2 : 0)), Qt::AlignVCenter, text);
 }
 

@@ -109,6 +109,8 @@ class BELMARIN_API TButtonControl : public TWinControl {
   virtual TBitmap* PaintGlyph() { return nullptr; }
   virtual bool PaintDown() const;
   virtual void PaintFace(QPainter& painter, bool down);
+  // Colour of the caption of an enabled button (the skinned kinds take their skin's).
+  virtual TColor PaintTextColor() const;
   TModalResult modal_result_ = mrNone;
   bool default_ = false;
   bool cancel_ = false;

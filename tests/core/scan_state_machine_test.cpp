@@ -8,7 +8,7 @@
 #include "core/core_application.h"
 #include "core/core_state.h"
 #include "core/dark_form.h"
-#include "core/startup_form_stubs.h"
+#include "core/patient_form.h"
 #include "engine/scan_settings.h"
 #include "engine/scan_state.h"
 #include "platform/os/win_messages.h"

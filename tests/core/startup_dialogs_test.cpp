@@ -1,6 +1,12 @@
-// The start-up dialogs that have only their form so far: each builds from its layout with the
-// border, client size, position and caption of its design.
-#include "core/startup_form_stubs.h"
+// The start-up dialogs: each builds from its layout with the border, client size, position and
+// caption of its design.
+#include "core/accept_correction_form.h"
+#include "core/accept_new_save_path_form.h"
+#include "core/accept_scan_form.h"
+#include "core/correction_form.h"
+#include "core/form_simulator.h"
+#include "core/patient_form.h"
+#include "core/power_off_form.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,180 @@
+// The library's dialogs in a host process: after the library is loaded the dialogs exist hidden;
+// the setup dialog, opened by a click on the main window's patient line, switches every window's
+// language, Cancel takes it back and Done keeps it and writes the settings file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/vcl/forms.h"
+#include "platform/vcl/ini_file.h"
+#include "platform/vcl/std_controls.h"
+#include "tests/core_host/core_host.h"
+#include "tests/dialogs/glyph_match.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using corehost::CoreHost;
+using namespace std::chrono_literals;
+
+// A window of the library, found as a user meets it: among the top-level windows.
+TForm* Window(const std::string& name) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* f = dynamic_cast<TForm*>(TControl::FromWidget(w));
+    if (f && CompareText(f->Name(), name) == 0) return f;
+  }
+  return nullptr;
+}
+
+template <typename T>
+T* Control(const std::string& form, const std::string& name) {
+  TForm* f = Window(form);
+  return f ? dynamic_cast<T*>(f->FindComponent(name)) : nullptr;
+}
+
+void Click(TControl* c) {
+  ASSERT_NE(c, nullptr);
+  QTest::mouseClick(c->Widget(), Qt::LeftButton, Qt::NoModifier, c->Widget()->rect().center());
+}
+
+class SetupDialogHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_DOCUMENTS_DIR", docs_.path().c_str(), 1);
+    corehost::UseEmptyBus();
+    ASSERT_TRUE(host_.Load()) << host_.Error();
+    ASSERT_EQ(host_.Core().StartCore(nullptr), crOk);
+    ASSERT_EQ(host_.Core().ShowCore(1), crOk);
+    host_.Pump(200ms);
+  }
+  void TearDown() override {
+    host_.Core().StopCore();
+    host_.Unload();
+  }
+
+  // Clicks the patient line of the main window; `act` runs while the setup dialog is open and
+  // ends it. False when the dialog did not open.
+  bool OpenSetup(const std::function<void(TForm&)>& act) {
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+      TForm* f = Window("BM_PatientForm");
+      opened = f && f->Visible();
+      if (!opened) return;
+      act(*f);
+      if (f->Visible() && f->ModalResult() == mrNone) {
+        ADD_FAILURE() << "the dialog was left open";
+        f->Close();
+      }
+    });
+    Click(Control<TControl>("DarkForm", "sLabelThePatientName"));
+    host_.Pump(50ms);
+    return opened;
+  }
+
+  static void ChooseLanguage(TForm& setup, const std::string& language) {
+    auto* box = dynamic_cast<TComboBox*>(setup.FindComponent("ComboBoxLanguage"));
+    ASSERT_NE(box, nullptr);
+    int i = box->Items()->IndexOf(language);
+    ASSERT_GE(i, 0) << language;
+    box->UserSelect(i);
+  }
+
+  static void ExpectGlyphs(const std::string& form, const std::string& label, const std::string& png) {
+    TForm* f = Window(form);
+    auto* l = Control<TCustomLabel>(form, label);
+    ASSERT_TRUE(f && l) << form << "." << label;
+    std::filesystem::create_directories("renders");
+    std::string path = "renders/" + png;
+    ASSERT_TRUE(RenderFormToPng(f, path));
+    dialogtest::GlyphMatch m = dialogtest::MatchLabelGlyphs(f, l, path);
+    EXPECT_GT(m.real, 0.9) << png << " " << l->Caption();
+    EXPECT_LT(m.boxes, 0.5) << png << " " << l->Caption();
+  }
+
+  testsupport::TempDir docs_;
+  CoreHost host_;
+};
+
+TEST_F(SetupDialogHost, TheDialogsExistHiddenAfterTheLibraryStarts) {
+  for (const char* name : {"BM_PowerOffForm", "BM_PatientForm", "BM_AcceptScanForm",
+                           "BM_CorrectionForm", "BM_AcceptCorrectionForm",
+                           "BM_AcceptNewSavePathForm"}) {
+    TForm* f = Window(name);
+    ASSERT_NE(f, nullptr) << name;
+    EXPECT_FALSE(f->Visible()) << name;
+  }
+  EXPECT_EQ(CoreHost::ControlCaption("BM_PowerOffForm", "ButtonYes"), "Yes");
+  EXPECT_EQ(CoreHost::ControlCaption("DarkForm", "sLabelGender"), "Gender");
+}
+
+TEST_F(SetupDialogHost, TheLanguageBoxSwitchesEveryWindowAndCancelTakesItBack) {
+  bool opened = OpenSetup([&](TForm& setup) {
+    ChooseLanguage(setup, "Japanese");
+    EXPECT_EQ(CoreHost::ControlCaption("BM_PatientForm", "ButtonDone"), "完了");
+    EXPECT_EQ(CoreHost::ControlCaption("BM_PowerOffForm", "ButtonYes"), "はい");
+    EXPECT_EQ(CoreHost::ControlCaption("DarkForm", "sBitBtnSetup"), "設定");
+    ExpectGlyphs("DarkForm", "sLabelScanning", "host_main_window_ja.png");
+    ExpectGlyphs("BM_PatientForm", "Label2", "host_setup_dialog_ja.png");
+
+    ChooseLanguage(setup, "Chinese (Traditional)");
+    EXPECT_EQ(CoreHost::ControlCaption("BM_PatientForm", "ButtonDone"), "完成");
+    EXPECT_EQ(CoreHost::ControlCaption("BM_AcceptScanForm", "sButtonDiscard"),
+              CoreHost::ControlCaption("BM_CorrectionForm", "sBitBtnDiscard"));
+    ExpectGlyphs("DarkForm", "sLabelScanning", "host_main_window_zh_tw.png");
+    ExpectGlyphs("BM_PatientForm", "Label2", "host_setup_dialog_zh_tw.png");
+    Click(Control<TControl>("BM_PatientForm", "ButtonCancel"));
+  });
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(CoreHost::ControlCaption("BM_PatientForm", "ButtonDone"), "Done");
+  EXPECT_EQ(CoreHost::ControlCaption("BM_PowerOffForm", "ButtonYes"), "Yes");
+  EXPECT_EQ(CoreHost::ControlCaption("DarkForm", "sBitBtnSetup"), "Setup");
+  EXPECT_FALSE(std::filesystem::exists(docs_.File("OSBM.INI")));  // only Done writes it
+}
+
+TEST_F(SetupDialogHost, DoneKeepsTheLanguageAndWritesTheSettingsFile) {
+  ASSERT_TRUE(OpenSetup([&](TForm& setup) {
+    ChooseLanguage(setup, "Swedish");
+    Click(Control<TControl>("BM_PatientForm", "ButtonDone"));
+  }));
+  EXPECT_EQ(CoreHost::ControlCaption("BM_PowerOffForm", "ButtonYes"), "Ja");
+  EXPECT_EQ(CoreHost::ControlCaption("BM_PatientForm", "ButtonDone"), "Klar");
+  TIniFile ini(docs_.File("OSBM.INI"));
+  EXPECT_EQ(ini.ReadString("SETTINGS", "LANGUAGE", ""), "Swedish");
+  EXPECT_EQ(ini.ReadString("SETTINGS", "PATIENT_ID", ""), "UNKNOWN");
+
+  // The next opening starts from the stored language.
+  ASSERT_TRUE(OpenSetup([&](TForm& setup) {
+    auto* box = dynamic_cast<TComboBox*>(setup.FindComponent("ComboBoxLanguage"));
+    EXPECT_EQ(box->Text(), "Swedish");
+    Click(Control<TControl>("BM_PatientForm", "ButtonCancel"));
+  }));
+  EXPECT_EQ(CoreHost::ControlCaption("BM_PatientForm", "ButtonDone"), "Klar");
+}
+
+TEST_F(SetupDialogHost, TheDialogStaysShutDuringAPreScan) {
+  // Load the library again, now with the emulated probe on the bus.
+  host_.Core().StopCore();
+  host_.Unload();
+  corehost::AttachEmulatedProbe();
+  ASSERT_TRUE(host_.Load()) << host_.Error();
+  const corehost::CoreExports& core = host_.Core();
+  ASSERT_EQ(core.StartCore(nullptr), crOk);
+  ASSERT_EQ(core.ShowCore(1), crOk);
+  ASSERT_TRUE(host_.PumpUntil([&] { return core.IsProbeConnected() == crOk; }, 20000ms));
+  ASSERT_EQ(core.PreScan(), crOk);
+  host_.Pump(100ms);
+  EXPECT_FALSE(OpenSetup([](TForm& setup) { setup.Close(); }));
+  ASSERT_EQ(core.Restart(), crOk);
+  host_.Pump(100ms);
+  EXPECT_TRUE(OpenSetup([](TForm&) { Click(Control<TControl>("BM_PatientForm", "ButtonCancel")); }));
+}
+
+}  // namespace
