@@ -4,4 +4,4 @@
 // the image callback's type.
 #pragma once
 
-#include "core/library/belmarin_core32.h"
+#include "core/belmarin_core32.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/library/belmarin_core32.h"
+#include "core/belmarin_core32.h"
 #include "tests/verification_app/program_host.h"
 #include "verification/texts.h"
 
