@@ -72,6 +72,8 @@ bool ProgramHost::WaitFor(const std::function<bool()>& condition, int limit_ms) 
     if (timeGetTime() - start >= static_cast<DWORD>(limit_ms)) return false;
     Delay(5);
   }
+  // The state that met the condition is on record even when no watcher tick came after it.
+  Watch();
   return true;
 }
 
@@ -89,6 +91,7 @@ bool ProgramHost::RunVerification() {
   form->Button1->Click();
   if (!form->ButtonCalibrate->EnabledInParents()) return false;
   form->ButtonCalibrate->Click();
+  Watch();
   return true;
 }
 
