@@ -12,7 +12,7 @@
 #include "engine/text/lang_table.h"
 #include "platform/os/folders.h"
 
-constinit std::string LanguageAtShow;
+std::string LanguageAtShow;
 
 namespace {
 
