@@ -193,7 +193,10 @@ bool TIniFile::WriteString(const std::string& section, const std::string& ident,
   const int header = FindSection(section);
   if (header < 0) {
     if (!lines_.empty() && !Trim(lines_.back().text).empty()) Append("");
-    Append("[" + std::string(name) + "]");
+    // Built piece by piece: GCC 12 warns falsely (-Wrestrict) on "[" + string + "]" here.
+    std::string header_line(1, '[');
+    header_line.append(name).push_back(']');
+    Append(std::move(header_line));
     Append(std::move(text));
   } else if (const int at = FindKey(header, ident); at >= 0) {
     lines_[static_cast<size_t>(at)].text = std::move(text);  // the line keeps its own line end
