@@ -115,6 +115,15 @@ class BELMARIN_API EmulatedProbe {
   void DuplicateVectors(int count);                 // vectors are sent twice, same counter
   void SetPacketLength(uint32_t length, int count); // packets of `length` bytes (0..576)
 
+  // --- Unplugs at a chosen moment, as a cable pulled just then; each fires once, and Replug
+  // brings the probe back.
+  enum class SearchStep { Open, DeviceDescriptor, SerialNumber, Configuration };
+  void UnplugAtSearch(SearchStep step);           // at that step of the next search (it fails)
+  void UnplugAfterUploads(int blocks);            // at the bulk write that follows `blocks` more blocks
+  void UnplugInScan(int plane, int vector = 64);  // when a scan next reaches that vector
+  // When a scan next reaches that vector, the next `count` IN transfers fail (as FailTransfers).
+  void FailTransfersInScan(int count, int plane, int vector = 64);
+
   // --- What the probe holds and has seen.
   ProbeMode Mode();
   uint8_t Configuration();  // endpoint of the configuration set: 0x82 normal, 0x02 upload, 0 none
@@ -158,6 +167,8 @@ class BELMARIN_API EmulatedProbe {
   };
 
   void StreamLoop();
+  void UnplugLocked();
+  bool SearchStepLocked(SearchStep step);
   bool CanStreamLocked() const;
   void PowerUpLocked();
   void StartModeLocked(ProbeMode mode);
@@ -217,6 +228,15 @@ class BELMARIN_API EmulatedProbe {
   bool resend_pending_ = false;
   uint32_t odd_length_ = 0;
   int odd_length_count_ = 0;
+  int unplug_search_step_ = -1;    // a SearchStep, -1 when none
+  int unplug_after_uploads_ = -1;  // blocks still taken before the unplug, -1 when none
+  struct ScanFault {
+    bool Armed = false;
+    int Plane = 0;
+    int Vector = 0;
+    int FailedTransfers = 0;  // 0: unplug
+  } scan_fault_;
+  uint64_t frames_ = 0;  // frames begun and finished, for the echo requests
 
   std::vector<ProbeRequestRecord> requests_;
   std::vector<ProbeUploadRecord> uploads_;
