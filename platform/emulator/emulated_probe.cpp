@@ -144,9 +144,10 @@ void EmulatedProbe::FailTransfers(int count) {
   wake_.notify_all();
 }
 
-void EmulatedProbe::TimeOutWrites(int count) {
+void EmulatedProbe::TimeOutWrites(int count, int after) {
   std::lock_guard<std::mutex> lock(mutex_);
   timeout_writes_ = count;
+  timeout_after_ = std::max(after, 0);
 }
 
 void EmulatedProbe::SkipCounter(int amount) {
@@ -496,7 +497,7 @@ DWORD EmulatedProbe::BulkOut(uint64_t generation, uint8_t endpoint, const void* 
     UnplugLocked();
     return USBKIT_ERR_DEVICE_GONE;
   }
-  if (timeout_writes_ > 0) {
+  if (timeout_writes_ > 0 && timeout_after_ == 0) {
     --timeout_writes_;
     return USBKIT_ERR_TIMEOUT;
   }
@@ -523,6 +524,7 @@ DWORD EmulatedProbe::BulkOut(uint64_t generation, uint8_t endpoint, const void* 
     uploads_.push_back({ProbeUploadRecord::Unexpected, 0, length, false, -1});
   }
   if (unplug_after_uploads_ > 0) --unplug_after_uploads_;
+  if (timeout_after_ > 0) --timeout_after_;
   *written = length;
   return USBKIT_OK;
 }

@@ -109,7 +109,8 @@ class BELMARIN_API EmulatedProbe {
   void FailDescriptorReads(bool fail);              // the device descriptor cannot be read
   void FailConfigurations(bool fail);               // setting a configuration is refused
   void FailTransfers(int count);                    // IN reads complete with USBKIT_ERR_IO
-  void TimeOutWrites(int count);                    // bulk writes report USBKIT_ERR_TIMEOUT at once
+  // Bulk writes report USBKIT_ERR_TIMEOUT at once, from the one that follows `after` more blocks.
+  void TimeOutWrites(int count, int after = 0);
   void SkipCounter(int amount);                     // the next packet's counter jumps by `amount`
   void DropVectors(int count);                      // vectors are not sent; the counter still advances
   void DuplicateVectors(int count);                 // vectors are sent twice, same counter
@@ -222,6 +223,7 @@ class BELMARIN_API EmulatedProbe {
   bool fail_descriptor_ = false;
   bool fail_configuration_ = false;
   int timeout_writes_ = 0;
+  int timeout_after_ = 0;  // blocks still taken before the time-outs
   int skip_counter_ = 0;
   int drop_vectors_ = 0;
   int duplicate_vectors_ = 0;

@@ -330,6 +330,18 @@ TEST_F(ProbeBench, UnplugAfterUploadsCountsTheBlocksTaken) {
   EXPECT_EQ(probe->Uploads().size(), 1u);
 }
 
+TEST_F(ProbeBench, TimeOutsAfterBlocksTaken) {
+  std::vector<uint8_t> set(probedata::MemorySetSize);
+  probedata::GenerateMemorySet(1, set.data());
+  probe->TimeOutWrites(2, 1);
+  UploadBitstream();
+  ASSERT_EQ(control.SetConfiguration(&kUpload), USBKIT_OK);
+  EXPECT_EQ(Write(set.data(), 64), static_cast<DWORD>(USBKIT_ERR_TIMEOUT));
+  EXPECT_EQ(Write(set.data(), 64), static_cast<DWORD>(USBKIT_ERR_TIMEOUT));
+  EXPECT_EQ(Write(set.data(), 64), USBKIT_OK);
+  EXPECT_TRUE(probe->BitstreamLoaded());
+}
+
 // Scan faults fire when a scan reaches their vector: the stream before it is whole.
 TEST_F(LoadedProbe, ScanFaultsFireAtTheirVector) {
   Load();
