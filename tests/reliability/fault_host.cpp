@@ -68,6 +68,12 @@ void FaultHost::StartScan(int slices) {
   ASSERT_TRUE(host.PumpUntil([&] { return CountOfKind(ikSlice) >= before + slices; }));
 }
 
+void FaultHost::RenderWindow(const std::string& name) {
+  host.Pump(100ms);
+  const std::string path = std::string(CORE_HOST_OUTPUT_DIR) + "/" + name + ".png";
+  EXPECT_TRUE(CoreHost::RenderWindow("DarkForm", path)) << path;
+}
+
 bool FaultHost::PumpUntilQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {
@@ -94,7 +100,7 @@ void FaultHost::ExpectNoProbeState() {
   EXPECT_EQ(c.GetFirmwareVersion(), nullptr);
   EXPECT_EQ(c.GetSerialNumber(), nullptr);
   EXPECT_STREQ(c.GetCoreVersion(), "4.5.3.1");
-  EXPECT_EQ(c.ShowCore(0), crOk);
+  EXPECT_EQ(c.ShowCore(1), crOk);
   // No image reaches the host without a probe.
   const size_t received = CoreHost::Records().size();
   host.Pump(300ms);

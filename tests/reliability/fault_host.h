@@ -46,6 +46,8 @@ class FaultHost : public ::testing::Test {
   // Scan from a running pre-scan until `slices` slice images have arrived.
   void StartScan(int slices = 1);
 
+  // Renders the main window to <build>/tests/reliability/<name>.png.
+  void RenderWindow(const std::string& name);
   // Pumps until no image has reached the host for `quiet`; false when images still came at `limit`.
   bool PumpUntilQuiet(std::chrono::milliseconds quiet = 1s, std::chrono::milliseconds limit = 20s);
 
