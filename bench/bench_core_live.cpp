@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/emulator/emulated_probe.h"
 #include "platform/emulator/emulator_backend.h"
@@ -68,4 +69,12 @@ BENCHMARK(BM_LivePreScanAtFullFrameRate)->Arg(1)->Arg(0)->Iterations(1)->Unit(be
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The window needs no display: Qt's offscreen platform unless the caller chose one.
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -3,6 +3,8 @@
 // (goal 10 ms). The vectors before the last, and the slots before 23, are fed outside the timing.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include <memory>
 
 #include "core/core_application.h"
@@ -92,4 +94,12 @@ BENCHMARK(BM_LastSlotToResult)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The window needs no display: Qt's offscreen platform unless the caller chose one.
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

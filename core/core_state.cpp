@@ -20,14 +20,14 @@ constinit uint8_t AdvancedCorrection = 0;
 constinit uint8_t ExportJpeg = 1;
 constinit uint8_t ExportDicom = 0;
 constinit uint8_t DataLogging = 0;
-constinit std::string PatientName = "UNKNOWN";
-constinit std::string PatientBirthDate;
-constinit std::string HospitalId = "UNKNOWN";
-constinit std::string SerialNrPc = "0000";
-constinit std::string SerialNrProbe = "0000";
-constinit std::string LanguageSetting = "English";
+std::string PatientName = "UNKNOWN";
+std::string PatientBirthDate;
+std::string HospitalId = "UNKNOWN";
+std::string SerialNrPc = "0000";
+std::string SerialNrProbe = "0000";
+std::string LanguageSetting = "English";
 
-constinit std::string FirmwareText = "0.0.0/0";
+std::string FirmwareText = "0.0.0/0";
 
 constinit TCoreState CoreState = {0, 0, cssIdle, nullptr};
 constinit CoreCallback CallbackSlot = nullptr;

@@ -3,14 +3,13 @@
 // behind the exports (CoreState, CallbackSlot). The engine's scan settings (RotationPositions,
 // DepthSetting, PixelSize, ...) are in engine/scan_settings.h.
 //
-// Every variable is constant-initialised, so that the library's load-time entry may run before the
-// dynamic initialisers of the library's other files. User-interface thread only.
+// User-interface thread only.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "core/library/belmarin_core32.h"
+#include "core/belmarin_core32.h"
 
 class TApplication;
 

@@ -11,8 +11,9 @@
 #include "core/core_state.h"
 #include "core/gender_and_depth.h"
 #include "core/pending_dialog_links.h"
+#include "core/slice_handling.h"
 #include "engine/conversion/scan_conversion.h"
-#include "engine/conversion/slice_palette.h"
+#include "engine/drawing/slice_palette.h"
 #include "engine/filter/slice_filter.h"
 #include "engine/scan_settings.h"
 #include "engine/scan_state.h"
@@ -154,6 +155,10 @@ TDarkForm::TDarkForm(TComponent* owner) : TForm(owner) {
 }
 
 TDarkForm::~TDarkForm() {
+  // The window goes with the library's application object, when the library is unloaded; the
+  // bitmap that carried the images to the host goes with it.
+  delete CallbackBitmap;
+  CallbackBitmap = nullptr;
   if (DarkForm == this) DarkForm = nullptr;
 }
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/conversion/slice_drawing.h"
+#include "engine/drawing/slice_drawing.h"
 #include "engine/detection/bladder_detector.h"
 #include "engine/detection/slice_store.h"
 #include "platform/vcl/forms.h"

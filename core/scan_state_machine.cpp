@@ -3,10 +3,12 @@
 // sit on a disabled panel: their Enabled and Visible properties only show the state.
 #include "core/scan_state_machine.h"
 
+#include <initializer_list>
+
 #include "core/core_state.h"
 #include "core/dark_form.h"
 #include "core/startup_form_stubs.h"
-#include "engine/conversion/slice_palette.h"
+#include "engine/drawing/slice_palette.h"
 #include "engine/link/probe_commands.h"
 #include "engine/scan_settings.h"
 #include "engine/scan_state.h"

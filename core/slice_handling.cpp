@@ -9,7 +9,7 @@
 #include "core/dark_form.h"
 #include "engine/acquisition/acquisition_store.h"
 #include "engine/acquisition/slice_queue.h"
-#include "engine/conversion/slice_palette.h"
+#include "engine/drawing/slice_palette.h"
 #include "engine/detection/bladder_volume.h"
 #include "engine/scan_settings.h"
 #include "engine/scan_state.h"

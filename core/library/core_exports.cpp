@@ -7,7 +7,6 @@
 #include "core/dark_form.h"
 #include "core/library/export_guard.h"
 #include "core/scan_state_machine.h"
-#include "engine/scan_settings.h"
 
 namespace {
 

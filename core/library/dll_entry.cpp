@@ -5,6 +5,7 @@
 // so nothing here may wait for another thread that could itself need the loader: the library is
 // linked with immediate binding (-z now), so that no thread resolves a symbol lazily while the
 // lock is held.
+#include <cstdlib>
 #include <exception>
 
 #include "core/core_application.h"
@@ -53,6 +54,15 @@ int WINAPI DllEntryPoint(void* module, DWORD reason, void* reserved) {
   return 1;
 }
 
+// Set by an exit handler of the library's own: the process is ending with the library loaded.
+// Handlers registered with atexit by a shared library run at its dlclose, after its destructor,
+// or, when the process exits with the library still loaded, before the loader calls the
+// destructor; by then the static objects of every module (the class library's among them) are
+// destroyed, so the destructor leaves the forms and the USB objects to the end of the process.
+bool ProcessExiting = false;
+
+void MarkProcessExiting() { ProcessExiting = true; }
+
 // Nothing may leave the loader's call by an exception: it would end the host process.
 void RunGuarded(void (*step)()) {
   try {
@@ -63,6 +73,7 @@ void RunGuarded(void (*step)()) {
 }
 
 __attribute__((constructor)) void LibraryAttach() {
+  std::atexit(MarkProcessExiting);
   RunGuarded([] {
     InitLangTable();
     DllEntryPoint(nullptr, DLL_PROCESS_ATTACH, nullptr);
@@ -70,6 +81,7 @@ __attribute__((constructor)) void LibraryAttach() {
 }
 
 __attribute__((destructor)) void LibraryDetach() {
+  if (ProcessExiting) return;
   RunGuarded([] {
     DllEntryPoint(nullptr, DLL_PROCESS_DETACH, nullptr);
     // The class library releases the module's forms and application object at unload.

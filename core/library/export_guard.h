@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "core/core_application.h"
-#include "core/library/belmarin_core32.h"
+#include "core/belmarin_core32.h"
 
 #define CORE_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/conversion/ray_geometry.h"
-#include "engine/conversion/slice_drawing.h"
 #include "engine/detection/slice_segmentation.h"
 
 SliceSlot SpareSlot;
@@ -112,9 +111,4 @@ uint8_t TBladderDetector::CheckScan(uint8_t scan, uint8_t* too_many_invalid) {
     }
   }
   return valid_scan;
-}
-
-void TBladderDetector::DrawTopView(TImage* target, TImage* const arrows[8]) {
-  static_assert(NumArrows == 8);
-  ::DrawTopView(Store, target, arrows);
 }

@@ -39,7 +39,7 @@ class TBladderDetector {
   uint8_t CheckScan(uint8_t scan, uint8_t* too_many_invalid);
 
   // The result top view of the store on `target`'s bitmap (DrawTopView of the slice drawing), with
-  // the eight arrow pictures in ArrowIndex order.
+  // the eight arrow pictures in ArrowIndex order. Defined with the drawing, the stage after this.
   void DrawTopView(TImage* target, TImage* const arrows[8]);
 
  private:

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/acquisition/acquisition.h"
-#include "engine/files/engine_log.h"
+#include "engine/engine_log.h"
 #include "engine/link/probe_data.h"
 #include "engine/link/probe_link.h"
 #include "engine/scan_settings.h"

@@ -10,7 +10,7 @@
 #include "core/core_application.h"
 #include "core/core_state.h"
 #include "core/slice_handling.h"
-#include "engine/conversion/slice_palette.h"
+#include "engine/drawing/slice_palette.h"
 #include "engine/filter/slice_filter.h"
 #include "engine/scan_settings.h"
 #include "engine/scan_state.h"
@@ -256,6 +256,27 @@ TEST_F(DarkFormTest, SizingMessageAdjustsTheProposedRectangle) {
   EXPECT_EQ(SendMessage(f->Handle(), WM_SIZING, 0, reinterpret_cast<LPARAM>(&r)), 0);
   EXPECT_EQ(r.Right, 1024);
   EXPECT_EQ(r.Bottom, 896);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DarkFormTest, RendersAtSmallAndLargeWorkAreas) {
+  for (const TRect wa : {TRect{0, 0, 1024, 768}, TRect{0, 0, 1920, 1040}}) {
+    Start(wa.Right, wa.Bottom);
+    f->Show();
+    const std::string path = "dark_form_" + std::to_string(wa.Right) + "x" + std::to_string(wa.Bottom) + ".png";
+    ASSERT_TRUE(RenderFormToPng(f, path));
+    TBitmap png;
+    png.LoadFromFile(path);
+    EXPECT_EQ(png.Width(), wa.Right);
+    EXPECT_EQ(png.Height(), wa.Bottom);
+    // The last command button ends inside the window, above its bottom edge.
+    const TControl* exit = f->sPanelContainerExit;
+    EXPECT_LE(exit->Top() + exit->Height(), f->sPanelCtrls->Height() - f->sPanelCtrls->BevelWidth()) << wa.Right;
+    CloseCoreApplication();
+  }
 }
 
 }  // namespace

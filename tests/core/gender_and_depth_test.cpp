@@ -1,9 +1,13 @@
-// The depth table and the place of the gender silhouette.
+// The depth table, the place of the gender silhouette and the four silhouette pictures.
 #include "core/gender_and_depth.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/scan_settings.h"
+#include "platform/vcl/graphics.h"
 
 namespace {
 
@@ -45,6 +49,43 @@ TEST(GenderOverlayRect, KeepsTheSilhouetteSizeOnScreen) {
     EXPECT_EQ(t.Right, r.rect.Right) << r.control;
     EXPECT_EQ(t.Bottom, r.rect.Bottom) << r.control;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GenderSilhouettes, WhiteOutlinesOnBlackCrossedByTheirLine) {
+  const struct {
+    const char* file;
+    bool vertical;
+  } rows[] = {{"female_horiz", false}, {"female_vert", true}, {"male_horiz", false}, {"male_vert", true}};
+  std::vector<std::vector<TColor>> figures;
+  for (const auto& r : rows) {
+    TBitmap b;
+    b.LoadFromFile(std::string(":/forms/core/silhouette_") + r.file + ".png");
+    ASSERT_EQ(b.Width(), 32) << r.file;
+    ASSERT_EQ(b.Height(), 32) << r.file;
+    EXPECT_EQ(b.PixelFormat(), pf1bit) << r.file;
+    int white = 0;
+    std::vector<TColor> figure;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const TColor c = b.PixelColor(x, y);
+        ASSERT_TRUE(c == clWhite || c == clBlack) << r.file << " " << x << "," << y;
+        if (c == clWhite) ++white;
+        // The figure without its crossing line, to tell the two figures apart.
+        const bool on_line = r.vertical ? x == 16 : y == 20;
+        figure.push_back(on_line ? clBlack : c);
+      }
+    // The crossing line runs from edge to edge; the outline is thin.
+    for (int i = 0; i < 32; ++i)
+      EXPECT_EQ(r.vertical ? b.PixelColor(16, i) : b.PixelColor(i, 20), clWhite) << r.file << " " << i;
+    EXPECT_LT(white, 32 * 32 / 4) << r.file;
+    figures.push_back(figure);
+  }
+  EXPECT_NE(figures[0], figures[2]) << "woman and man differ";
+  EXPECT_NE(figures[1], figures[3]);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/library/belmarin_core32.h"
+#include "core/belmarin_core32.h"
 
 class EmulatedProbe;
 struct EmulatedProbeConfig;

@@ -42,6 +42,11 @@ bool WindowShowsScan() {
          !CoreHost::ControlEnabled("DarkForm", "sBitBtnStart");
 }
 
+// Connected, as the exports see it, without the side effect of IsProbeConnected (which resets the
+// exported state when it answers no probe). The heading is no sign: it keeps its last text for
+// the first failing polls.
+bool CoreConnected(const CoreExports& core) { return core.GetFirmwareVersion() != nullptr; }
+
 // Idle is the only exported scan state in which the busy getters answer.
 bool CoreIdle(const CoreExports& core) {
   int32_t n = 0;
@@ -291,6 +296,31 @@ TEST_F(CoreWithProbe, UnplugDuringAScanAndReplugWithoutRestartingTheHost) {
   EXPECT_TRUE(CoreIdle(core));
 }
 
+// An unplug stops a pre-scan in the window at once, but the exported state keeps the pre-scan
+// until the host asks IsProbeConnected or calls Restart, each of which answers no probe.
+TEST_F(CoreWithProbe, UnplugDuringAPreScanKeepsTheExportedStateUntilTheHostAsks) {
+  const CoreExports& core = host.Core();
+  ASSERT_EQ(core.StartCore(CoreHost::RecordingCallback()), crOk);
+  for (const char* reset : {"IsProbeConnected", "Restart"}) {
+    const size_t live = CountOfKind(ikLive);
+    ASSERT_EQ(core.PreScan(), crOk) << reset;
+    ASSERT_TRUE(host.PumpUntil([&] { return CountOfKind(ikLive) > live; })) << reset;
+    probe->Unplug();
+    ASSERT_TRUE(host.PumpUntil(WindowShowsReset, 1s)) << reset;
+    ASSERT_TRUE(host.PumpUntil([&] { return !CoreConnected(core); })) << reset;
+    probe->Replug();
+    ASSERT_TRUE(host.PumpUntil([&] { return CoreConnected(core); }, 20s)) << reset;
+    EXPECT_EQ(core.PreScan(), crPreScanActive) << reset;  // still cssPreScan
+    probe->Unplug();
+    ASSERT_TRUE(host.PumpUntil([&] { return !CoreConnected(core); })) << reset;
+    const TCoreResult result = std::string(reset) == "Restart" ? core.Restart() : core.IsProbeConnected();
+    EXPECT_EQ(result, crNoProbe) << reset;
+    probe->Replug();
+    ASSERT_TRUE(host.PumpUntil([&] { return CoreConnected(core); }, 20s)) << reset;
+    EXPECT_TRUE(CoreIdle(core)) << reset;
+  }
+}
+
 TEST_F(CoreWithProbe, UnloadDuringAPreScan) {
   const CoreExports& core = host.Core();
   ASSERT_EQ(core.StartCore(CoreHost::RecordingCallback()), crOk);
@@ -347,7 +377,7 @@ TEST(CoreProbeConnection, KeyOfTheFirstGoodPollActsInTheResetState) {
   CoreHost host;
   ASSERT_TRUE(host.Load()) << host.Error();
   ASSERT_TRUE(host.PumpUntil([] { return EndsWith(Heading(), "16cm/12sl"); }, 20s)) << Heading();
-  EXPECT_TRUE(host.PumpUntil(WindowShowsPreScan));
+  EXPECT_TRUE(host.PumpUntil(WindowShowsPreScan)) << Heading();
   EXPECT_EQ(probe->Mode(), ProbeMode::PreScan);
 }
 

@@ -11,7 +11,7 @@
 
 #include "engine/acquisition/acquisition_store.h"
 #include "engine/acquisition/beep_sound.h"
-#include "engine/files/engine_log.h"
+#include "engine/engine_log.h"
 #include "engine/scan_settings.h"
 #include "engine/acquisition/slice_queue.h"
 #include "platform/os/mm_time.h"

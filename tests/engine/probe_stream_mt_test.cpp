@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/files/engine_log.h"
+#include "engine/engine_log.h"
 #include "tests/engine/probe_test_fixture.h"
 
 namespace {

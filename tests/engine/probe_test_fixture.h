@@ -10,7 +10,7 @@
 
 #include "engine/acquisition/acquisition.h"
 #include "engine/acquisition/acquisition_store.h"
-#include "engine/files/engine_log.h"
+#include "engine/engine_log.h"
 #include "engine/link/probe_commands.h"
 #include "engine/link/probe_link.h"
 #include "engine/acquisition/slice_queue.h"

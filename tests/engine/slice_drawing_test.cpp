@@ -1,5 +1,5 @@
 // The result top view and the arrow pictures.
-#include "engine/conversion/slice_drawing.h"
+#include "engine/drawing/slice_drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/conversion/slice_palette.h"
+#include "engine/drawing/slice_palette.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The slice palette, clearing and copying slice images into bitmaps.
-#include "engine/conversion/slice_palette.h"
+#include "engine/drawing/slice_palette.h"
 
 #include <gtest/gtest.h>
 

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t slice_bytes = sizeof target.Samples;
   const size_t taken = size < slice_bytes ? size : slice_bytes;
   const uint8_t* rows = &target.Samples[0][0];
-  Check(std::memcmp(rows, data, taken) == 0);
+  Check(taken == 0 || std::memcmp(rows, data, taken) == 0);
   Check(std::memcmp(rows + taken, &before.Samples[0][0] + taken, slice_bytes - taken) == 0);
   Check(target.PreScan == before.PreScan && target.FirstTime == before.FirstTime &&
         target.LastTime == before.LastTime);

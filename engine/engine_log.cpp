@@ -1,5 +1,5 @@
 // Engine log: ring of lines and append-only text file, each behind its build-time switch.
-#include "engine/files/engine_log.h"
+#include "engine/engine_log.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Top-view drawing and the arrow pictures.
-#include "engine/conversion/slice_drawing.h"
+#include "engine/drawing/slice_drawing.h"
 
 #include <cmath>
 #include <cstdlib>

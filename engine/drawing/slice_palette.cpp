@@ -1,5 +1,5 @@
 // Slice palette, clearing and copying of slice images.
-#include "engine/conversion/slice_palette.h"
+#include "engine/drawing/slice_palette.h"
 
 #include <algorithm>
 #include <cstring>
