@@ -210,7 +210,7 @@ SoakFigures RunSoak(int64_t live_frames, int scans, double frames_per_second) {
 void PrintFigures(const char* name, const SoakFigures& f) {
   std::printf(
       "%s: %lld live images (%d different), %d scans (%d valid, %d..%d ml) in %.1f s\n"
-      "  resident memory after scan 3 %.2f MB, after the last %.2f MB (%+.3f MB)\n"
+      "  resident memory after the warm-up %.2f MB, after the last %.2f MB (%+.3f MB)\n"
       "  heap in use (%s) %.2f MB, then %.2f MB (%+.3f MB)\n",
       name, static_cast<long long>(f.LiveFrames), f.DistinctLiveImages, f.Scans, f.ValidScans, f.MinVolume,
       f.MaxVolume, f.Seconds, f.ResidentBefore / 1048576.0, f.ResidentAfter / 1048576.0,

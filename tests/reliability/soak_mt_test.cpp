@@ -15,3 +15,10 @@ TEST(SoakThreads, LiveFramesAndScansAcrossTheReaderThread) {
 }
 
 }  // namespace
+
+// Qt is not built for the thread sanitizer: the threads of its own pool (which scale the window's
+// images) synchronise in code the sanitizer cannot see, so their accesses are left out. The
+// library's threads are all built with it.
+extern "C" __attribute__((visibility("default"), used)) const char* __tsan_default_options() {
+  return "ignore_noninstrumented_modules=1";
+}

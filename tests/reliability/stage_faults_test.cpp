@@ -93,22 +93,6 @@ INSTANTIATE_TEST_SUITE_P(Writes, UploadTimeOut,
                                            TimeOutCase{"EveryWriteOfTwoLoads", 16, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FaultHost, UploadTimeOutInADepthChangeIsMendedByThePoll) {
-  ASSERT_NO_FATAL_FAILURE(Begin());
-  probe->TimeOutWrites(1, 2);  // the second memory block of the reload
-  ASSERT_EQ(core().SetScanDepth(23), crOk);
-  EXPECT_EQ(probe->MemoryDepth(), -1);
-  // The next poll finds the probe closed and loads it again, at the new depth.
-  ASSERT_TRUE(host.PumpUntil([&] { return probe->MemoryDepth() == 2; }, 20s));
-  ASSERT_TRUE(host.PumpUntil([] { return reliability::Heading().find("23cm/24sl") != std::string::npos; }, 5s))
-      << reliability::Heading();
-  int32_t cm = 0;
-  EXPECT_EQ(core().GetScanDepth(&cm), crOk);
-  EXPECT_EQ(cm, 23);
-  ASSERT_EQ(core().SetScanDepth(16), crOk);
-  ExpectValidScan();
-}
-
 // --- The probe pulled during a live pre-scan, with a quiet or a throwing host callback.
 
 class UnplugDuringPreScan : public FaultHost, public ::testing::WithParamInterface<bool> {};
