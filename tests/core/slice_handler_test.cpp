@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -76,27 +77,37 @@ class SliceHandlerTest : public ::testing::Test {
   uint8_t counter = 0;  // the probe's 8-bit packet counter
 };
 
-TEST_F(SliceHandlerTest, InvalidScanIsInvalidOnlyWithResidualAndManualOff) {
-  const struct {
-    uint8_t residual, manual;
-    int32_t status;
-  } rows[] = {{0, 0, vsInvalid}, {1, 0, vsBelowThreshold}, {0, 1, vsBelowThreshold}};
-  for (const auto& r : rows) {
-    calls.clear();
-    ResidualCalc = r.residual;
-    ManualMeasurement = r.manual;
-    HighestVolume = 77;
-    ASSERT_NO_FATAL_FAILURE(FullScan("patient:none"));
-    const std::vector<Call> results = Results();
-    ASSERT_EQ(results.size(), 1u) << int(r.residual) << int(r.manual);
-    EXPECT_EQ(results[0].status, r.status) << int(r.residual) << int(r.manual);
-    EXPECT_EQ(results[0].volume, 0);
-    EXPECT_EQ(results[0].highest, 77) << "an invalid scan leaves the highest volume";
-    EXPECT_EQ(MainScanState, ssFreeze);
-    EXPECT_EQ(f->sLabelCurrVolume->Caption(), " 0 ml ");
-    EXPECT_TRUE(f->sPanelROI->Visible());
-  }
+// An invalid scan by the two setup settings {residual calculation, manual measurement}, each
+// case in its own process.
+struct InvalidCase {
+  const char* name;
+  uint8_t residual, manual;
+  int32_t status;
+};
+void PrintTo(const InvalidCase& c, std::ostream* os) { *os << c.name; }
+class InvalidScan : public SliceHandlerTest, public ::testing::WithParamInterface<InvalidCase> {};
+
+TEST_P(InvalidScan, IsInvalidOnlyWithResidualAndManualOff) {
+  const InvalidCase r = GetParam();
+  ResidualCalc = r.residual;
+  ManualMeasurement = r.manual;
+  HighestVolume = 77;
+  ASSERT_NO_FATAL_FAILURE(FullScan("patient:none"));
+  const std::vector<Call> results = Results();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].status, r.status);
+  EXPECT_EQ(results[0].volume, 0);
+  EXPECT_EQ(results[0].highest, 77) << "an invalid scan leaves the highest volume";
+  EXPECT_EQ(MainScanState, ssFreeze);
+  EXPECT_EQ(f->sLabelCurrVolume->Caption(), " 0 ml ");
+  EXPECT_TRUE(f->sPanelROI->Visible());
 }
+
+INSTANTIATE_TEST_SUITE_P(SliceHandlerTest, InvalidScan,
+                         ::testing::Values(InvalidCase{"BothOff", 0, 0, vsInvalid},
+                                           InvalidCase{"ResidualOn", 1, 0, vsBelowThreshold},  // a reading of 0
+                                           InvalidCase{"ManualOn", 0, 1, vsBelowThreshold}),
+                         [](const ::testing::TestParamInfo<InvalidCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SliceHandlerTest, ValidScanShowsItsVolume) {
   ASSERT_NO_FATAL_FAILURE(FullScan("patient:300ml"));

@@ -119,73 +119,81 @@ double LitShare(const CallbackRecord& r) {
   return static_cast<double>(lit) / static_cast<double>(r.pixels.size());
 }
 
-TEST_F(ScanHost, ScansOf6And12And24PositionsDeliverEverySlotThePlanesAndTheVolume) {
+// One scan at each number of rotation positions, each in its own process.
+class ScanAtPositions : public ScanHost, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ScanAtPositions, DeliversEverySlotThePlanesAndTheVolume) {
+  const int positions = GetParam();
   ASSERT_NO_FATAL_FAILURE(Begin("patient:300ml", 100.0));
-  int last_volume = 0;
-  for (int positions : {6, 12, 24}) {
-    SCOPED_TRACE(positions);
-    ASSERT_EQ(core().Restart(), crOk);
-    ASSERT_EQ(core().SetRotationPositions(positions), crOk);
-    ClearRecords();
-    ASSERT_EQ(core().PreScan(), crOk);
-    ASSERT_TRUE(host.PumpUntil([] { return CoreHost::RecordsOfKind(ikLive).size() >= 3; }));
-    // Pre-scan: a stream of live images; the exported state is busy.
-    int32_t n = 0;
-    EXPECT_EQ(core().GetRotationPositions(&n), crBusy);
-    for (const CallbackRecord& r : CoreHost::Records()) {
-      EXPECT_EQ(r.kind, ikLive);
-      EXPECT_EQ(r.index, 0);
-      EXPECT_EQ(r.positions, positions);
-      EXPECT_EQ(r.status, vsImage);
-      EXPECT_EQ(r.highest, 0);
-    }
-    ExpectSliceBitmaps(CoreHost::Records());
-    EXPECT_GT(LitShare(CoreHost::Records().back()), 0.2) << "a live image shows the echoes";
-
-    ClearRecords();
-    ASSERT_EQ(core().Scan(), crOk);
-    EXPECT_EQ(core().Scan(), crScanActive);
-    ASSERT_TRUE(host.PumpUntil([] { return !CoreHost::RecordsOfKind(ikResult).empty(); }, 20s));
-    // Nothing follows the result.
-    host.Pump(200ms);
-    const std::vector<CallbackRecord> records = CoreHost::Records();
-    EXPECT_EQ(Sequence(records), ExpectedScanSequence(positions));
-    ExpectSliceBitmaps(records);
-    for (const CallbackRecord& r : records) {
-      EXPECT_EQ(r.positions, positions);
-      if (r.kind == ikResult) continue;
-      EXPECT_EQ(r.status, vsImage);
-      EXPECT_EQ(r.volume, 0);
-      EXPECT_EQ(r.highest, 0);
-      if (r.kind == ikSlice) {
-        EXPECT_GT(LitShare(r), 0.2) << r.index;
-      }
-    }
-    const CallbackRecord& result = records.back();
-    EXPECT_EQ(result.status, vsValid);
-    EXPECT_GE(result.volume, 0.6 * kPhantomMl);
-    EXPECT_LE(result.volume, 1.6 * kPhantomMl);
-    EXPECT_EQ(result.highest, result.volume);  // Restart cleared the highest volume
-    std::printf("  %2d positions: %d ml\n", positions, result.volume);
-    last_volume = result.volume;
-    // After the result the exported state is idle again: setters answer.
-    EXPECT_EQ(core().GetRotationPositions(&n), crOk);
-    EXPECT_EQ(n, positions);
+  ASSERT_EQ(core().SetRotationPositions(positions), crOk);
+  ClearRecords();
+  ASSERT_EQ(core().PreScan(), crOk);
+  ASSERT_TRUE(host.PumpUntil([] { return CoreHost::RecordsOfKind(ikLive).size() >= 3; }));
+  // Pre-scan: a stream of live images; the exported state is busy.
+  int32_t n = 0;
+  EXPECT_EQ(core().GetRotationPositions(&n), crBusy);
+  for (const CallbackRecord& r : CoreHost::Records()) {
+    EXPECT_EQ(r.kind, ikLive);
+    EXPECT_EQ(r.index, 0);
+    EXPECT_EQ(r.positions, positions);
+    EXPECT_EQ(r.status, vsImage);
+    EXPECT_EQ(r.highest, 0);
   }
+  ExpectSliceBitmaps(CoreHost::Records());
+  EXPECT_GT(LitShare(CoreHost::Records().back()), 0.2) << "a live image shows the echoes";
 
-  // Without a Restart the highest volume carries over from scan to scan.
-  int highest = last_volume;
-  for (int scan = 0; scan < 2; ++scan) {
-    ASSERT_NO_FATAL_FAILURE(PreScanAndScan());
-    const CallbackRecord result = CoreHost::Records().back();
-    for (const CallbackRecord& r : CoreHost::Records()) {
-      if (r.kind != ikResult) {
-        EXPECT_EQ(r.highest, highest) << r.kind << " " << r.index;
-      }
+  ClearRecords();
+  ASSERT_EQ(core().Scan(), crOk);
+  EXPECT_EQ(core().Scan(), crScanActive);
+  ASSERT_TRUE(host.PumpUntil([] { return !CoreHost::RecordsOfKind(ikResult).empty(); }, 20s));
+  // Nothing follows the result.
+  host.Pump(200ms);
+  const std::vector<CallbackRecord> records = CoreHost::Records();
+  EXPECT_EQ(Sequence(records), ExpectedScanSequence(positions));
+  ExpectSliceBitmaps(records);
+  for (const CallbackRecord& r : records) {
+    EXPECT_EQ(r.positions, positions);
+    if (r.kind == ikResult) continue;
+    EXPECT_EQ(r.status, vsImage);
+    EXPECT_EQ(r.volume, 0);
+    EXPECT_EQ(r.highest, 0);
+    if (r.kind == ikSlice) {
+      EXPECT_GT(LitShare(r), 0.2) << r.index;
     }
-    highest = std::max(highest, result.volume);
-    EXPECT_EQ(result.highest, highest);
   }
+  const CallbackRecord& result = records.back();
+  EXPECT_EQ(result.status, vsValid);
+  EXPECT_GE(result.volume, 0.6 * kPhantomMl);
+  EXPECT_LE(result.volume, 1.6 * kPhantomMl);
+  EXPECT_EQ(result.highest, result.volume);
+  std::printf("  %2d positions: %d ml\n", positions, result.volume);
+  // After the result the exported state is idle again: setters answer.
+  EXPECT_EQ(core().GetRotationPositions(&n), crOk);
+  EXPECT_EQ(n, positions);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScanHost, ScanAtPositions, ::testing::Values(6, 12, 24));
+
+TEST_F(ScanHost, HighestVolumeCarriesOverUntilRestart) {
+  ASSERT_NO_FATAL_FAILURE(Begin("patient:300ml", 100.0));
+  ASSERT_EQ(core().SetRotationPositions(24), crOk);
+  ASSERT_NO_FATAL_FAILURE(PreScanAndScan());
+  const int first = CoreHost::Records().back().volume;
+  ASSERT_GT(first, 0);
+  ASSERT_NO_FATAL_FAILURE(PreScanAndScan());
+  for (const CallbackRecord& r : CoreHost::Records()) {
+    if (r.kind != ikResult) {
+      EXPECT_EQ(r.highest, first) << r.kind << " " << r.index;
+    }
+  }
+  const CallbackRecord second = CoreHost::Records().back();
+  EXPECT_EQ(second.highest, std::max(first, second.volume));
+  // Restart clears it: the next images carry 0.
+  ASSERT_EQ(core().Restart(), crOk);
+  ClearRecords();
+  ASSERT_EQ(core().PreScan(), crOk);
+  ASSERT_TRUE(host.PumpUntil([] { return CoreHost::RecordsOfKind(ikLive).size() >= 2; }));
+  for (const CallbackRecord& r : CoreHost::Records()) EXPECT_EQ(r.highest, 0);
 }
 
 TEST_F(ScanHost, EmptyBladderGivesNoVolume) {
