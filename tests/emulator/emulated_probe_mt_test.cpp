@@ -83,9 +83,12 @@ class ProbeBench : public ::testing::Test {
     }
   }
 
-  // Reads one packet; empty when none came in time.
+  // Reads one packet; empty when none came in time. The buffer lives on the heap: on the stack it
+  // could take the place of an earlier writer, whose lock the thread sanitizer would then take for
+  // the buffer's and report an inverted lock order.
   std::vector<uint8_t> ReadPacket() {
-    CUsbIoBuf buffer(576, nullptr);
+    auto owned = std::make_unique<CUsbIoBuf>(576, nullptr);
+    CUsbIoBuf& buffer = *owned;
     buffer.NumberOfBytesToTransfer = 576;
     pipe.SubmitRead(&buffer);
     if (!testsupport::WaitUntil([&] { return !buffer.IsPending(); }, std::chrono::milliseconds(3000))) {

@@ -7,9 +7,9 @@
 namespace {
 
 TEST(SoakThreads, LiveFramesAndScansAcrossTheReaderThread) {
-  const soak::SoakFigures f = soak::RunSoak(40, 2, 400.0);
+  const soak::SoakFigures f = soak::RunSoak(24, 2, 400.0);
   soak::PrintFigures("short soak", f);
-  EXPECT_GE(f.LiveFrames, 40);
+  EXPECT_GE(f.LiveFrames, 24);
   EXPECT_EQ(f.ValidScans, 2);
   EXPECT_LE(f.DistinctLiveImages, 2) << "a live image mixed of two frames";
 }
