@@ -93,24 +93,44 @@ INSTANTIATE_TEST_SUITE_P(Writes, UploadTimeOut,
                                            TimeOutCase{"EveryWriteOfTwoLoads", 16, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// --- The probe pulled during a live pre-scan, with a quiet or a throwing host callback.
+// --- The probe pulled during a live pre-scan, with a quiet or a throwing host callback, and a host
+// that asks whether the probe is connected while it is away (which ends its pre-scan) or not.
 
-class UnplugDuringPreScan : public FaultHost, public ::testing::WithParamInterface<bool> {};
+struct PreScanCase {
+  const char* name;
+  bool throwing;
+  bool asks;
+};
 
-TEST_P(UnplugDuringPreScan, HostKeepsItsPreScanUntilRestart) {
+void PrintTo(const PreScanCase& c, std::ostream* os) { *os << c.name; }
+
+class UnplugDuringPreScan : public FaultHost, public ::testing::WithParamInterface<PreScanCase> {};
+
+TEST_P(UnplugDuringPreScan, HostKeepsItsPreScanUntilItAsksOrRestarts) {
+  const PreScanCase c = GetParam();
   ASSERT_NO_FATAL_FAILURE(Begin());
-  CoreHost::ThrowFromCallback(GetParam());
+  CoreHost::ThrowFromCallback(c.throwing);
   ASSERT_NO_FATAL_FAILURE(StartPreScan());
   probe->Unplug();
   ASSERT_NO_FATAL_FAILURE(ExpectNoProbeState());
+  if (c.asks) {
+    EXPECT_EQ(core().IsProbeConnected(), crNoProbe);
+  }
   ASSERT_NO_FATAL_FAILURE(ReplugAndWait());
-  // The exported state still holds the pre-scan.
-  EXPECT_EQ(core().PreScan(), crPreScanActive);
-  ExpectValidScan();
+  if (c.asks) {
+    // The question reset the exported state: a new pre-scan starts at once.
+    ASSERT_NO_FATAL_FAILURE(StartPreScan());
+    ExpectScanFromPreScan();
+  } else {
+    EXPECT_EQ(core().PreScan(), crPreScanActive);
+    ExpectValidScan();
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Callback, UnplugDuringPreScan, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Throwing" : "Quiet"; });
+INSTANTIATE_TEST_SUITE_P(Hosts, UnplugDuringPreScan,
+                         ::testing::Values(PreScanCase{"Quiet", false, false}, PreScanCase{"Throwing", true, false},
+                                           PreScanCase{"AsksIsProbeConnected", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- The probe pulled in the middle of scan slot 0, 12 or 23.
 
