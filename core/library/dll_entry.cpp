@@ -5,7 +5,6 @@
 // so nothing here may wait for another thread that could itself need the loader: the library is
 // linked with immediate binding (-z now), so that no thread resolves a symbol lazily while the
 // lock is held.
-#include <cstdlib>
 #include <exception>
 
 #include "core/core_application.h"
@@ -13,6 +12,10 @@
 #include "engine/link/probe_link.h"
 #include "engine/text/lang_table.h"
 #include "platform/os/mm_time.h"
+
+// The C++ runtime's registration of an exit handler for one module, and this module's handle.
+extern "C" int __cxa_atexit(void (*handler)(void*), void* argument, void* module);
+extern "C" void* __dso_handle;
 
 namespace {
 
@@ -61,7 +64,7 @@ int WINAPI DllEntryPoint(void* module, DWORD reason, void* reserved) {
 // destroyed, so the destructor leaves the forms and the USB objects to the end of the process.
 bool ProcessExiting = false;
 
-void MarkProcessExiting() { ProcessExiting = true; }
+void MarkProcessExiting(void*) { ProcessExiting = true; }
 
 // Nothing may leave the loader's call by an exception: it would end the host process.
 void RunGuarded(void (*step)()) {
@@ -73,7 +76,9 @@ void RunGuarded(void (*step)()) {
 }
 
 __attribute__((constructor)) void LibraryAttach() {
-  std::atexit(MarkProcessExiting);
+  // Registered for this module, as atexit does in a shared library; the thread sanitizer's atexit
+  // would keep it for the end of the process, after a dlclose has unmapped it.
+  __cxa_atexit(MarkProcessExiting, nullptr, &__dso_handle);
   RunGuarded([] {
     InitLangTable();
     DllEntryPoint(nullptr, DLL_PROCESS_ATTACH, nullptr);

@@ -19,6 +19,8 @@ struct EchoRequest {
   int32_t Plane;   // rotation plane 0..Planes-1; the live pre-scan always shows plane 0
   int32_t Planes;  // rotation positions of the sweep (6, 12 or 24; the last count the probe was set to)
   int32_t Vector;  // ray 0..127 across the sector
+  int32_t Live = 0;   // 1 for a frame of the live pre-scan, 0 for a scan slice
+  int32_t Frame = 0;  // frames (live frames and scan slices) the probe streamed before this one
 };
 
 class BELMARIN_API EchoSource {

@@ -59,13 +59,25 @@ void EmulatedProbe::PowerUpLocked() {
 void EmulatedProbe::Unplug() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!plugged_) return;
-    plugged_ = false;
-    ++generation_;
-    CompleteReadsLocked(0, 0, USBKIT_ERR_DEVICE_GONE);
-    PowerUpLocked();
+    UnplugLocked();
   }
   wake_.notify_all();
+}
+
+void EmulatedProbe::UnplugLocked() {
+  if (!plugged_) return;
+  plugged_ = false;
+  ++generation_;
+  CompleteReadsLocked(0, 0, USBKIT_ERR_DEVICE_GONE);
+  PowerUpLocked();
+}
+
+// True when the search unplugs the probe at `step`; it then fails there.
+bool EmulatedProbe::SearchStepLocked(SearchStep step) {
+  if (unplug_search_step_ != static_cast<int>(step)) return false;
+  unplug_search_step_ = -1;
+  UnplugLocked();
+  return true;
 }
 
 void EmulatedProbe::Replug() {
@@ -132,9 +144,10 @@ void EmulatedProbe::FailTransfers(int count) {
   wake_.notify_all();
 }
 
-void EmulatedProbe::TimeOutWrites(int count) {
+void EmulatedProbe::TimeOutWrites(int count, int after) {
   std::lock_guard<std::mutex> lock(mutex_);
   timeout_writes_ = count;
+  timeout_after_ = std::max(after, 0);
 }
 
 void EmulatedProbe::SkipCounter(int amount) {
@@ -156,6 +169,26 @@ void EmulatedProbe::SetPacketLength(uint32_t length, int count) {
   std::lock_guard<std::mutex> lock(mutex_);
   odd_length_ = std::min(length, ProbePacketSize);
   odd_length_count_ = count;
+}
+
+void EmulatedProbe::UnplugAtSearch(SearchStep step) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  unplug_search_step_ = static_cast<int>(step);
+}
+
+void EmulatedProbe::UnplugAfterUploads(int blocks) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  unplug_after_uploads_ = std::max(blocks, 0);
+}
+
+void EmulatedProbe::UnplugInScan(int plane, int vector) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  scan_fault_ = {true, plane, vector, 0};
+}
+
+void EmulatedProbe::FailTransfersInScan(int count, int plane, int vector) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  scan_fault_ = {count > 0, plane, vector, count};
 }
 
 // --- Observation --------------------------------------------------------------------------------
@@ -250,7 +283,7 @@ DWORD EmulatedProbe::CheckGeneration(uint64_t generation) {
 
 DWORD EmulatedProbe::OpenHandle(uint64_t* generation, uint64_t* handle_id) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!plugged_) return USBKIT_ERR_DEVICE_GONE;
+  if (!plugged_ || SearchStepLocked(SearchStep::Open)) return USBKIT_ERR_DEVICE_GONE;
   if (open_failure_ != USBKIT_OK) return open_failure_;
   *generation = generation_;
   *handle_id = next_handle_id_++;
@@ -276,7 +309,9 @@ void EmulatedProbe::FailConfigurations(bool fail) {
 
 DWORD EmulatedProbe::GetDeviceDescriptor(uint64_t generation, UsbDeviceDescriptor* descriptor) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (generation != generation_ || !plugged_) return USBKIT_ERR_DEVICE_GONE;
+  if (generation != generation_ || !plugged_ || SearchStepLocked(SearchStep::DeviceDescriptor)) {
+    return USBKIT_ERR_DEVICE_GONE;
+  }
   if (fail_descriptor_) return USBKIT_ERR_STALL;
   UsbDeviceDescriptor& d = *descriptor;
   d = {};
@@ -296,6 +331,7 @@ DWORD EmulatedProbe::GetStringDescriptor(uint64_t generation, uint8_t index, uin
                                          DWORD* size) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (generation != generation_ || !plugged_) return USBKIT_ERR_DEVICE_GONE;
+  if (index == SerialStringIndex && SearchStepLocked(SearchStep::SerialNumber)) return USBKIT_ERR_DEVICE_GONE;
   std::vector<uint8_t> descriptor;
   if (index == 0) {
     descriptor = {4, 3, 0x09, 0x04};  // one language: English (United States)
@@ -319,7 +355,9 @@ DWORD EmulatedProbe::GetStringDescriptor(uint64_t generation, uint8_t index, uin
 DWORD EmulatedProbe::SetConfiguration(uint64_t generation, const UsbConfiguration& c) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (generation != generation_ || !plugged_) return USBKIT_ERR_DEVICE_GONE;
+    if (generation != generation_ || !plugged_ || SearchStepLocked(SearchStep::Configuration)) {
+      return USBKIT_ERR_DEVICE_GONE;
+    }
     if (fail_configuration_) return USBKIT_ERR_STALL;
     if (c.ConfigurationIndex != 0 || c.NumberOfInterfaces != 1 || c.InterfaceIndex != 0 || c.AlternateSetting != 0) {
       return USBKIT_ERR_INVALID_PARAMETER;
@@ -454,7 +492,12 @@ DWORD EmulatedProbe::BulkOut(uint64_t generation, uint8_t endpoint, const void* 
   *written = 0;
   if (generation != generation_ || !plugged_) return USBKIT_ERR_DEVICE_GONE;
   if (endpoint != ProbeEndpointOut || configuration_ != ProbeEndpointOut) return USBKIT_ERR_NOT_CONFIGURED;
-  if (timeout_writes_ > 0) {
+  if (unplug_after_uploads_ == 0) {
+    unplug_after_uploads_ = -1;
+    UnplugLocked();
+    return USBKIT_ERR_DEVICE_GONE;
+  }
+  if (timeout_writes_ > 0 && timeout_after_ == 0) {
     --timeout_writes_;
     return USBKIT_ERR_TIMEOUT;
   }
@@ -480,6 +523,8 @@ DWORD EmulatedProbe::BulkOut(uint64_t generation, uint8_t endpoint, const void* 
   } else {
     uploads_.push_back({ProbeUploadRecord::Unexpected, 0, length, false, -1});
   }
+  if (unplug_after_uploads_ > 0) --unplug_after_uploads_;
+  if (timeout_after_ > 0) --timeout_after_;
   *written = length;
   return USBKIT_OK;
 }
@@ -535,7 +580,8 @@ void EmulatedProbe::BuildPacketLocked(uint8_t* packet, uint32_t length) {
   packet[2] = static_cast<uint8_t>(live ? 0 : plane_ + 1);
   packet[4] = static_cast<uint8_t>(vector_);
   packet[7] = counter_;
-  EchoRequest request{SetDepth(block_depth_), live ? 0 : plane_, planes_, vector_};
+  EchoRequest request{SetDepth(block_depth_), live ? 0 : plane_, planes_, vector_, live ? 1 : 0,
+                      static_cast<int32_t>(frames_)};
   echoes_->FillVector(request, packet + (length == ProbeShortPacketSize ? 8 : 64));
 }
 
@@ -543,6 +589,7 @@ void EmulatedProbe::AdvanceVectorLocked() {
   counter_ = static_cast<uint8_t>(counter_ + 1);
   if (++vector_ < EchoVectorsPerPlane) return;
   vector_ = 0;
+  ++frames_;
   const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<double>(1.0 / config_.FramesPerSecond));
   frame_start_ = std::max(frame_start_ + period, std::chrono::steady_clock::now());
@@ -578,6 +625,15 @@ void EmulatedProbe::StreamLoop() {
     }
     if (vector_ == 0 && now < frame_start_) {
       wake_.wait_until(lock, frame_start_);
+      continue;
+    }
+    if (scan_fault_.Armed && mode_ == ProbeMode::Scan && plane_ == scan_fault_.Plane && vector_ == scan_fault_.Vector) {
+      scan_fault_.Armed = false;
+      if (scan_fault_.FailedTransfers > 0) {
+        fail_transfers_ = scan_fault_.FailedTransfers;
+      } else {
+        UnplugLocked();
+      }
       continue;
     }
     if (drop_vectors_ > 0 && !resend_pending_) {

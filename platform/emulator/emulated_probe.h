@@ -109,11 +109,21 @@ class BELMARIN_API EmulatedProbe {
   void FailDescriptorReads(bool fail);              // the device descriptor cannot be read
   void FailConfigurations(bool fail);               // setting a configuration is refused
   void FailTransfers(int count);                    // IN reads complete with USBKIT_ERR_IO
-  void TimeOutWrites(int count);                    // bulk writes report USBKIT_ERR_TIMEOUT at once
+  // Bulk writes report USBKIT_ERR_TIMEOUT at once, from the one that follows `after` more blocks.
+  void TimeOutWrites(int count, int after = 0);
   void SkipCounter(int amount);                     // the next packet's counter jumps by `amount`
   void DropVectors(int count);                      // vectors are not sent; the counter still advances
   void DuplicateVectors(int count);                 // vectors are sent twice, same counter
   void SetPacketLength(uint32_t length, int count); // packets of `length` bytes (0..576)
+
+  // --- Unplugs at a chosen moment, as a cable pulled just then; each fires once, and Replug
+  // brings the probe back.
+  enum class SearchStep { Open, DeviceDescriptor, SerialNumber, Configuration };
+  void UnplugAtSearch(SearchStep step);           // at that step of the next search (it fails)
+  void UnplugAfterUploads(int blocks);            // at the bulk write that follows `blocks` more blocks
+  void UnplugInScan(int plane, int vector = 64);  // when a scan next reaches that vector
+  // When a scan next reaches that vector, the next `count` IN transfers fail (as FailTransfers).
+  void FailTransfersInScan(int count, int plane, int vector = 64);
 
   // --- What the probe holds and has seen.
   ProbeMode Mode();
@@ -158,6 +168,8 @@ class BELMARIN_API EmulatedProbe {
   };
 
   void StreamLoop();
+  void UnplugLocked();
+  bool SearchStepLocked(SearchStep step);
   bool CanStreamLocked() const;
   void PowerUpLocked();
   void StartModeLocked(ProbeMode mode);
@@ -211,12 +223,22 @@ class BELMARIN_API EmulatedProbe {
   bool fail_descriptor_ = false;
   bool fail_configuration_ = false;
   int timeout_writes_ = 0;
+  int timeout_after_ = 0;  // blocks still taken before the time-outs
   int skip_counter_ = 0;
   int drop_vectors_ = 0;
   int duplicate_vectors_ = 0;
   bool resend_pending_ = false;
   uint32_t odd_length_ = 0;
   int odd_length_count_ = 0;
+  int unplug_search_step_ = -1;    // a SearchStep, -1 when none
+  int unplug_after_uploads_ = -1;  // blocks still taken before the unplug, -1 when none
+  struct ScanFault {
+    bool Armed = false;
+    int Plane = 0;
+    int Vector = 0;
+    int FailedTransfers = 0;  // 0: unplug
+  } scan_fault_;
+  uint64_t frames_ = 0;  // frames begun and finished, for the echo requests
 
   std::vector<ProbeRequestRecord> requests_;
   std::vector<ProbeUploadRecord> uploads_;

@@ -2,6 +2,9 @@
 // its faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/emulator/emulated_probe.h"
@@ -80,9 +83,12 @@ class ProbeBench : public ::testing::Test {
     }
   }
 
-  // Reads one packet; empty when none came in time.
+  // Reads one packet; empty when none came in time. The buffer lives on the heap: on the stack it
+  // could take the place of an earlier writer, whose lock the thread sanitizer would then take for
+  // the buffer's and report an inverted lock order.
   std::vector<uint8_t> ReadPacket() {
-    CUsbIoBuf buffer(576, nullptr);
+    auto owned = std::make_unique<CUsbIoBuf>(576, nullptr);
+    CUsbIoBuf& buffer = *owned;
     buffer.NumberOfBytesToTransfer = 576;
     pipe.SubmitRead(&buffer);
     if (!testsupport::WaitUntil([&] { return !buffer.IsPending(); }, std::chrono::milliseconds(3000))) {
@@ -274,6 +280,168 @@ TEST_F(LoadedProbe, UnplugEndsPendingReadsAndLosesTheUploads) {
   EXPECT_FALSE(probe->BitstreamLoaded());
   EXPECT_EQ(probe->MemoryDepth(), -1);
   EXPECT_EQ(probe->Configuration(), 0);
+}
+
+// Each search step unplugs the probe when armed for it, once: that step fails as with a pulled
+// cable, and after a replug the same step succeeds.
+TEST(EmulatedProbeUnplug, AtEachStepOfTheSearch) {
+  using Step = EmulatedProbe::SearchStep;
+  struct Case {
+    const char* what;
+    Step step;
+  } cases[] = {{"open", Step::Open},
+               {"device descriptor", Step::DeviceDescriptor},
+               {"serial number", Step::SerialNumber},
+               {"configuration", Step::Configuration}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmulatedProbe probe;
+    // One search as the link makes it: open, descriptor, serial-number string, configuration.
+    auto search = [&probe]() -> DWORD {
+      uint64_t generation = 0, id = 0;
+      DWORD status = probe.OpenHandle(&generation, &id);
+      if (status != USBKIT_OK) return status;
+      UsbDeviceDescriptor descriptor;
+      status = probe.GetDeviceDescriptor(generation, &descriptor);
+      uint8_t text[64];
+      DWORD size = sizeof text;
+      if (status == USBKIT_OK) status = probe.GetStringDescriptor(generation, descriptor.iSerialNumber, 0, text, &size);
+      if (status == USBKIT_OK) status = probe.SetConfiguration(generation, kNormal);
+      probe.CloseHandle(id);
+      return status;
+    };
+    probe.UnplugAtSearch(c.step);
+    EXPECT_EQ(search(), static_cast<DWORD>(USBKIT_ERR_DEVICE_GONE));
+    EXPECT_FALSE(probe.Plugged());
+    probe.Replug();
+    EXPECT_EQ(search(), USBKIT_OK);
+    EXPECT_TRUE(probe.Plugged());
+  }
+}
+
+TEST_F(ProbeBench, UnplugAfterUploadsCountsTheBlocksTaken) {
+  std::vector<uint8_t> set(probedata::MemorySetSize);
+  probedata::GenerateMemorySet(1, set.data());
+  probe->UnplugAfterUploads(1);
+  UploadBitstream();  // the one block it takes
+  EXPECT_TRUE(probe->BitstreamLoaded());
+  ASSERT_EQ(Request(ProbeAnnounceMemoryBlock, {0x00, 0x00, 0x00, 0x40}), USBKIT_OK);
+  ASSERT_EQ(control.SetConfiguration(&kUpload), USBKIT_OK);
+  EXPECT_EQ(Write(set.data(), 64), static_cast<DWORD>(USBKIT_ERR_DEVICE_GONE));
+  EXPECT_FALSE(probe->Plugged());
+  EXPECT_FALSE(probe->BitstreamLoaded());  // a pulled cable loses what was uploaded
+  EXPECT_EQ(probe->Uploads().size(), 1u);
+}
+
+TEST_F(ProbeBench, TimeOutsAfterBlocksTaken) {
+  std::vector<uint8_t> set(probedata::MemorySetSize);
+  probedata::GenerateMemorySet(1, set.data());
+  probe->TimeOutWrites(2, 1);
+  UploadBitstream();
+  ASSERT_EQ(control.SetConfiguration(&kUpload), USBKIT_OK);
+  EXPECT_EQ(Write(set.data(), 64), static_cast<DWORD>(USBKIT_ERR_TIMEOUT));
+  EXPECT_EQ(Write(set.data(), 64), static_cast<DWORD>(USBKIT_ERR_TIMEOUT));
+  EXPECT_EQ(Write(set.data(), 64), USBKIT_OK);
+  EXPECT_TRUE(probe->BitstreamLoaded());
+}
+
+// Scan faults fire when a scan reaches their vector: the stream before it is whole.
+TEST_F(LoadedProbe, ScanFaultsFireAtTheirVector) {
+  Load();
+  ASSERT_EQ(Request(ProbeSetRotation, {0xF0, 0x09, 0x00, 6}), USBKIT_OK);
+  probe->FailTransfersInScan(2, 1, 5);
+  ASSERT_EQ(Request(ProbeStartScan), USBKIT_OK);
+  for (int v = 0; v < 128 + 5; ++v) {
+    const std::vector<uint8_t> packet = ReadPacket();
+    ASSERT_EQ(packet.size(), 576u) << v;
+    ASSERT_EQ(packet[4], v % 128);
+  }
+  EXPECT_TRUE(ReadPacket().empty());
+  EXPECT_TRUE(ReadPacket().empty());
+  std::vector<uint8_t> packet = ReadPacket();  // the stream goes on where it stopped
+  ASSERT_EQ(packet.size(), 576u);
+  EXPECT_EQ(packet[2], 2);
+  EXPECT_EQ(packet[4], 5);
+
+  // An unplug armed for a plane this scan has passed waits for the next scan.
+  probe->UnplugInScan(0, 3);
+  for (int v = 6; v < 128; ++v) ASSERT_EQ(ReadPacket().size(), 576u) << v;
+  ASSERT_EQ(ReadPacket()[2], 3);  // plane 2
+  EXPECT_TRUE(probe->Plugged());
+  ASSERT_EQ(Request(ProbeStartScan), USBKIT_OK);
+  for (int v = 0; v < 3; ++v) ASSERT_EQ(ReadPacket()[4], v);
+  EXPECT_TRUE(ReadPacket().empty());
+  EXPECT_FALSE(probe->Plugged());
+}
+
+// What the probe asks its echo source: the live flag and the running frame number, the same for
+// every vector of a frame.
+TEST(EmulatedProbeEchoes, RequestsCarryTheModeAndTheFrameNumber) {
+  struct Recorder : EchoSource {
+    std::mutex mutex;
+    std::vector<EchoRequest> requests;
+    void FillVector(const EchoRequest& request, uint8_t samples[EchoSamplesPerVector]) override {
+      std::lock_guard<std::mutex> lock(mutex);
+      requests.push_back(request);
+      std::fill(samples, samples + EchoSamplesPerVector, 0);
+    }
+  };
+  auto recorder = std::make_shared<Recorder>();
+  EmulatedProbeConfig config;
+  config.Echoes = recorder;
+  config.FramesPerSecond = 1000;
+  EmulatedProbe probe(config);
+  // Straight through the device side: load, pre-scan for two frames, then a scan of 6.
+  uint64_t generation = 0, id = 0;
+  ASSERT_EQ(probe.OpenHandle(&generation, &id), USBKIT_OK);
+  auto request = [&](uint8_t code, std::vector<uint8_t> data) {
+    UsbSetupPacket setup{0x40, code, 0, 0, static_cast<uint16_t>(data.size())};
+    DWORD length = static_cast<DWORD>(data.size());
+    return probe.ControlTransfer(generation, setup, data.empty() ? nullptr : data.data(), &length);
+  };
+  DWORD written = 0;
+  std::vector<uint8_t> bitstream(probedata::BitstreamSize);
+  probedata::GenerateBitstream(bitstream.data());
+  ASSERT_EQ(request(ProbeAnnounceBitstream, {}), USBKIT_OK);
+  ASSERT_EQ(probe.SetConfiguration(generation, kUpload), USBKIT_OK);
+  ASSERT_EQ(probe.BulkOut(generation, 0x02, bitstream.data(), static_cast<DWORD>(bitstream.size()), &written),
+            USBKIT_OK);
+  std::vector<uint8_t> set(probedata::MemorySetSize);
+  probedata::GenerateMemorySet(1, set.data());
+  for (const probedata::MemoryBlockLayout& b : probedata::MemoryBlocks) {
+    ASSERT_EQ(request(ProbeAnnounceMemoryBlock, {static_cast<uint8_t>(b.ProbeAddress >> 8),
+                                                 static_cast<uint8_t>(b.ProbeAddress),
+                                                 static_cast<uint8_t>(b.Size >> 8), static_cast<uint8_t>(b.Size)}),
+              USBKIT_OK);
+    ASSERT_EQ(probe.BulkOut(generation, 0x02, set.data() + b.Offset, b.Size, &written), USBKIT_OK);
+  }
+  ASSERT_EQ(probe.SetConfiguration(generation, kNormal), USBKIT_OK);
+  ASSERT_EQ(request(ProbeSetRotation, {0xF0, 0x09, 0x00, 6}), USBKIT_OK);
+  ASSERT_EQ(request(ProbeStartPreScan, {}), USBKIT_OK);
+  std::vector<std::unique_ptr<CUsbIoBuf>> buffers;
+  auto read = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      buffers.push_back(std::make_unique<CUsbIoBuf>(576, nullptr));
+      buffers.back()->NumberOfBytesToTransfer = 576;
+      probe.SubmitRead(generation, id, 0x82, buffers.back().get());
+    }
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return probe.PendingReads() == 0; }));
+  };
+  read(2 * 128);
+  ASSERT_EQ(request(ProbeStartScan, {}), USBKIT_OK);
+  read(6 * 128);
+  probe.CloseHandle(id);
+
+  std::lock_guard<std::mutex> lock(recorder->mutex);
+  ASSERT_EQ(recorder->requests.size(), 8u * 128);
+  for (size_t i = 0; i < recorder->requests.size(); ++i) {
+    const EchoRequest& r = recorder->requests[i];
+    const int frame = static_cast<int>(i / 128);
+    ASSERT_EQ(r.Frame, frame) << i;
+    ASSERT_EQ(r.Live, frame < 2 ? 1 : 0) << i;
+    ASSERT_EQ(r.Plane, frame < 2 ? 0 : frame - 2) << i;
+    ASSERT_EQ(r.Vector, static_cast<int>(i % 128)) << i;
+  }
 }
 
 }  // namespace
