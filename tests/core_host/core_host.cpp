@@ -2,6 +2,8 @@
 // callback.
 #include "tests/core_host/core_host.h"
 
+#include "tests/support/timeout_scale.h"
+
 #include <dlfcn.h>
 
 #include <QApplication>
@@ -133,10 +135,15 @@ void CoreHost::Unload() {
 void* CoreHost::Symbol(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
 
 void CoreHost::Pump(std::chrono::milliseconds duration) {
-  PumpUntil([] { return false; }, duration);
+  // A fixed time, not a bound: not stretched.
+  PumpFor([] { return false; }, duration);
 }
 
 bool CoreHost::PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  return PumpFor(condition, testsupport::ScaledLimit(limit));
+}
+
+bool CoreHost::PumpFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
   QElapsedTimer clock;
   clock.start();
   while (true) {

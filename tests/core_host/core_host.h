@@ -93,9 +93,12 @@ class CoreHost {
 
   // Dispatches the thread's event loop for `duration`.
   void Pump(std::chrono::milliseconds duration);
-  // Dispatches until `condition` holds or `limit` has passed; the condition's last value.
+  // Dispatches until `condition` holds or `limit` (stretched by the tests' timeout scale) has
+  // passed; the condition's last value.
   bool PumpUntil(const std::function<bool()>& condition,
                  std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
+  // The same for exactly `limit`.
+  bool PumpFor(const std::function<bool()>& condition, std::chrono::milliseconds limit);
 
   // --- The recording callback. Every call is appended to Records(); with ThrowFromCallback set,
   // the callback throws after recording.

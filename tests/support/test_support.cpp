@@ -1,5 +1,7 @@
 #include "tests/support/test_support.h"
 
+#include "tests/support/timeout_scale.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,7 +30,7 @@ void TempDir::Write(const std::string& name, const std::string& content) const {
 }
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
+  const auto end = std::chrono::steady_clock::now() + ScaledLimit(limit);
   while (!condition()) {
     if (std::chrono::steady_clock::now() >= end) return condition();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -9,6 +9,7 @@
 #include "platform/emulator/phantom_select.h"
 #include "platform/os/mm_time.h"
 #include "platform/emulator/emulator_backend.h"
+#include "tests/support/timeout_scale.h"
 #include "verification/form_utils.h"
 
 namespace verifytest {
@@ -69,7 +70,8 @@ void ProgramHost::Watch() {
 bool ProgramHost::WaitFor(const std::function<bool()>& condition, int limit_ms) {
   const DWORD start = timeGetTime();
   while (!condition()) {
-    if (timeGetTime() - start >= static_cast<DWORD>(limit_ms)) return false;
+    if (timeGetTime() - start >= static_cast<DWORD>(testsupport::ScaledLimit(std::chrono::milliseconds(limit_ms)).count()))
+      return false;
     Delay(5);
   }
   // The state that met the condition is on record even when no watcher tick came after it.
