@@ -182,11 +182,9 @@ bool TOpenDialog::Execute() {
   bool chosen = dialog->isHidden() && dialog->result() == QDialog::Accepted &&
                 !dialog->Chosen().isEmpty();
   if (chosen) {
-    std::vector<std::string> paths;
-    for (const QString& path : dialog->Chosen()) paths.push_back(QFile::encodeName(path).toStdString());
     files_.Clear();
-    for (const std::string& p : paths) files_.Add(p);
-    file_name_ = paths.front();
+    for (const QString& path : dialog->Chosen()) files_.Add(QFile::encodeName(path).toStdString());
+    file_name_ = files_.Strings(0);
     int index = static_cast<int>(filters.indexOf(dialog->selectedNameFilter()));
     if (index >= 0) filter_index_ = index + 1;
   }

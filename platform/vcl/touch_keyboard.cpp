@@ -157,6 +157,13 @@ void TTouchKeyboard::BuildStandard() {
     keys_.push_back({a, a == kaSpace ? " " : "", "", face, row, x, w});
     x += w;
   };
+  // One key per lower-case letter, typing its capital when shifted.
+  auto letters = [&](const char* row_letters) {
+    for (const char* c = row_letters; *c; ++c) {
+      char t[2] = {*c, 0}, s[2] = {static_cast<char>(*c - 'a' + 'A'), 0};
+      text(t, s);
+    }
+  };
   auto next_row = [&] {
     units_ = std::max(units_, x);
     ++row;
@@ -175,28 +182,19 @@ void TTouchKeyboard::BuildStandard() {
   action(kaBackspace, "Bksp", 2);
   next_row();
   action(kaTab, "Tab", 1.5f);
-  for (char c : std::string("qwertyuiop")) {
-    char t[2] = {c, 0}, s[2] = {static_cast<char>(c - 'a' + 'A'), 0};
-    text(t, s);
-  }
+  letters("qwertyuiop");
   text("[", "{");
   text("]", "}");
   text("\\", "|", 1.5f);
   next_row();
   action(kaCapsLock, "Caps", 1.75f);
-  for (char c : std::string("asdfghjkl")) {
-    char t[2] = {c, 0}, s[2] = {static_cast<char>(c - 'a' + 'A'), 0};
-    text(t, s);
-  }
+  letters("asdfghjkl");
   text(";", ":");
   text("'", "\"");
   action(kaEnter, "Enter", 2.25f);
   next_row();
   action(kaShift, "Shift", 2.25f);
-  for (char c : std::string("zxcvbnm")) {
-    char t[2] = {c, 0}, s[2] = {static_cast<char>(c - 'a' + 'A'), 0};
-    text(t, s);
-  }
+  letters("zxcvbnm");
   text(",", "<");
   text(".", ">");
   text("/", "?");
@@ -242,6 +240,12 @@ void TTouchKeyboard::SetPressedKey(int i) {
   Invalidate();
 }
 
+// Caps Lock shifts letters only; Shift shifts every key and flips Caps Lock's letters back.
+const std::string& TTouchKeyboard::TextNow(const TouchKey& k) const {
+  bool shifted = IsLetter(k.text) ? (shift_ != caps_) : shift_;
+  return shifted ? k.shift_text : k.text;
+}
+
 void TTouchKeyboard::PressKey(int i) {
   if (i < 0 || i >= KeyCount()) return;
   const TouchKey& k = keys_[static_cast<size_t>(i)];
@@ -260,9 +264,7 @@ void TTouchKeyboard::PressKey(int i) {
   Qt::KeyboardModifiers mods = Qt::NoModifier;
   switch (k.action) {
     case kaText: {
-      // Caps Lock shifts letters only; Shift shifts every key and flips Caps Lock's letters back.
-      bool shifted = IsLetter(k.text) ? (shift_ != caps_) : shift_;
-      const std::string& t = shifted ? k.shift_text : k.text;
+      const std::string& t = TextNow(k);
       text = QString::fromUtf8(t.c_str());
       char c = k.text[0];
       key = (c >= 'a' && c <= 'z') ? Qt::Key_A + (c - 'a') : static_cast<unsigned char>(t[0]);
@@ -314,10 +316,7 @@ void TTouchKeyboard::Paint(QPainter& p) {
     p.drawPath(path);
     // Text keys show what they would type now.
     std::string label = k.face;
-    if (k.action == kaText) {
-      bool shifted = IsLetter(k.text) ? (shift_ != caps_) : shift_;
-      label = shifted ? k.shift_text : k.text;
-    }
+    if (k.action == kaText) label = TextNow(k);
     if (k.action == kaSpace) label.clear();
     p.setPen(enabled ? QColor(20, 20, 20) : QColor(140, 140, 140));
     p.drawText(box, Qt::AlignCenter, QString::fromUtf8(label.c_str()));

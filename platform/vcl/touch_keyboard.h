@@ -69,6 +69,8 @@ class BELMARIN_API TTouchKeyboard : public TWinControl {
 
  private:
   void BuildStandard();
+  // What the text key types now, with Shift and Caps Lock as they stand.
+  const std::string& TextNow(const TouchKey& k) const;
   std::string layout_;
   std::vector<TouchKey> keys_;
   int rows_ = 0;
