@@ -10,7 +10,6 @@
 #include "engine/scan_settings.h"
 #include "engine/scan_state.h"
 #include "engine/text/lang_table.h"
-#include "platform/os/folders.h"
 
 std::string LanguageAtShow;
 
@@ -45,10 +44,6 @@ std::string ServiceCode() {
   return code && *code ? std::string(code) : std::string(kDefaultServiceCode);
 }
 
-std::string SettingsFolder() {
-  std::string folder = GetDocumentsFolder();
-  return folder.empty() ? StartDirectory : folder;
-}
 
 TBM_PatientForm::TBM_PatientForm(TComponent* owner) : TForm(owner) {
   // Local, so that it is ready however early the library's entry creates the form.
@@ -290,7 +285,7 @@ void TDarkForm::sBitBtnSetupClick(TObject*) {
     SerialNrPc = f->LabeledEditSerialPC->Text();
     LanguageSetting = f->ChosenLanguage;
     // The patient identifier in the file is always "UNKNOWN".
-    WriteSettings(SettingsFolder(), "UNKNOWN", HospitalId, SerialNrPc, SerialNrProbe,
+    WriteSettings(StartDirectory, "UNKNOWN", HospitalId, SerialNrPc, SerialNrProbe,
                   LanguageSetting, SavePath, RotationPositions.load(), DataLogging,
                   ManualMeasurement, AdvancedCorrection, ResidualCalc, ExportJpeg, ExportDicom);
     WritePatientLabels();

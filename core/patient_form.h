@@ -84,7 +84,3 @@ std::string CompileTimeText();
 // The service code that shows the service boxes: the environment variable BELMARIN_SERVICE_CODE
 // when it is set and not empty, else "5827". Read at every change of the password box.
 std::string ServiceCode();
-
-// The folder that receives "OSBM.INI": the user's documents folder, or the start directory when no
-// documents folder is known.
-std::string SettingsFolder();

@@ -1,6 +1,7 @@
 // The setup dialog driven through its controls, as the main window opens it: what it opens with,
 // the service code, Done and the settings file, Cancel, and the boxes that act at once.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QTest>
 
@@ -26,7 +27,8 @@ namespace {
 class SetupFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("XDG_DOCUMENTS_DIR", docs_.path().c_str(), 1);
+    // The settings file goes to the folder the process started in, kept by the main window.
+    ASSERT_EQ(chdir(docs_.path().c_str()), 0);
     unsetenv("BELMARIN_SERVICE_CODE");
     dialogtest::StartCore();
     DarkForm->Show();

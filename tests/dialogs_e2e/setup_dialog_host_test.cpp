@@ -2,6 +2,7 @@
 // the setup dialog, opened by a click on the main window's patient line, switches every window's
 // language, Cancel takes it back and Done keeps it and writes the settings file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QTest>
@@ -48,7 +49,9 @@ void Click(TControl* c) {
 class SetupDialogHost : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("XDG_DOCUMENTS_DIR", docs_.path().c_str(), 1);
+    // The settings file goes to the folder the process started in, which the library keeps when
+    // its main window is made.
+    ASSERT_EQ(chdir(docs_.path().c_str()), 0);
     corehost::UseEmptyBus();
     ASSERT_TRUE(host_.Load()) << host_.Error();
     ASSERT_EQ(host_.Core().StartCore(nullptr), crOk);
