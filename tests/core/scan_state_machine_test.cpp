@@ -165,6 +165,32 @@ TEST_F(ScanStateMachine, ButtonsShowTheStateAndTheProbe) {
   }
 }
 
+// Entering a state again is no shortcut: it lays the state out anew. Only the frozen result keeps
+// its images, progress and volume.
+TEST_F(ScanStateMachine, EnteringTheSameStateAgainLaysItOutAnew) {
+  ProbeConnected = 1;
+  const struct {
+    int state;
+    bool cleared;
+  } cases[] = {{ssReset, true}, {ssPreScan, true}, {ssScan, true}, {ssFreeze, false}};
+  for (const auto& c : cases) {
+    f->ChangeScanState(c.state);
+    TBitmap* images[] = {f->ImagePreScan->Picture()->Bitmap(), f->ImageHori->Picture()->Bitmap(),
+                         f->ImageVert->Picture()->Bitmap(), f->ImageROI->Picture()->Bitmap()};
+    for (TBitmap* b : images) b->SetPixelValue(5, 5, b->ColorToPixelValue(clWhite));
+    f->sLabelTheScanningStatus->SetCaption(": 50%");
+    f->SetCurrentVolume(77);
+
+    f->ChangeScanState(c.state);
+    EXPECT_EQ(MainScanState, c.state);
+    for (TBitmap* b : images)
+      EXPECT_EQ(b->PixelColor(5, 5), c.cleared ? clBlack : clWhite) << StateName(c.state);
+    EXPECT_EQ(f->sLabelTheScanningStatus->Caption(), c.cleared ? ": 0%" : ": 50%")
+        << StateName(c.state);
+    EXPECT_EQ(CurrentVolume, c.cleared ? 0 : 77) << StateName(c.state);
+  }
+}
+
 TEST(RotationPositions, StoredAsSixTwelveOrTwentyFour) {
   const int32_t cases[][2] = {{-5, 6}, {0, 6}, {6, 6}, {7, 12}, {12, 12}, {23, 12}, {24, 24}, {1000, 24}};
   for (const auto& c : cases) {
