@@ -139,6 +139,30 @@ TEST_F(DarkFormTest, TallWorkAreaScalesTheCommandColumn) {
   for (const auto& r : rows) EXPECT_EQ(r.c->Height(), r.height) << r.c->Name();
 }
 
+TEST_F(DarkFormTest, PlaneImagesShareTheRowWithTheGapTakingTheDifference) {
+  // The row of plane images is shown in the frozen state; the window fills the work area, so the
+  // row's width follows the work area's.
+  const struct {
+    int work_width;
+    int hori, gap, vert;
+  } rows[] = {
+      {1291, 504, 3, 502},  // the horizontal image wider by 3 before the gap is set
+      {1280, 496, 4, 498},  // the vertical image wider: the gap stays 4
+      {1292, 504, 2, 504},
+  };
+  for (const auto& r : rows) {
+    Start(r.work_width, 800);
+    f->ChangeScanState(ssFreeze);
+    for (int pass = 0; pass < 2; ++pass) {  // a second layout keeps the row
+      f->FormResize(nullptr);
+      EXPECT_EQ(f->ImageHori->Width(), r.hori) << r.work_width;
+      EXPECT_EQ(f->PanelImgSpace->Width(), r.gap) << r.work_width;
+      EXPECT_EQ(f->ImageVert->Width(), r.vert) << r.work_width;
+    }
+    CloseCoreApplication();
+  }
+}
+
 TEST_F(DarkFormTest, CommandCaptionsFitTheirButtons) {
   for (const TRect wa : {TRect{0, 0, 1024, 768}, TRect{0, 0, 1280, 800}, TRect{0, 0, 1920, 1080}}) {
     Start(wa.Right, wa.Bottom);
