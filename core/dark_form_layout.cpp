@@ -141,11 +141,11 @@ void TDarkForm::FormResize(TObject*) {
   ReleaseDC(sPanelCtrls->Handle(), dc);
 
   // Row of plane images.
+  // The gap goes last: the client-aligned vertical image then takes what the gap leaves.
   const ImageRow row = LayImageRow(PanelScanImgs->Width());
-  PanelImgSpace->SetWidth(row.gap);
   ImageHori->SetWidth(row.hori);
   ImageVert->SetWidth(row.vert);
-  if (ImageHori->Width() - ImageVert->Width() > 0) PanelImgSpace->SetWidth(ImageHori->Width() - ImageVert->Width());
+  PanelImgSpace->SetWidth(row.gap);
 
   // Result top view, centred at the bottom of the image area.
   const int roi = std::max(ImageHori->Width(), ImageHori->Height()) / 4;

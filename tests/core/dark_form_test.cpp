@@ -7,6 +7,9 @@
 
 #include <unistd.h>
 
+#include <ostream>
+#include <string>
+
 #include "core/core_application.h"
 #include "core/core_state.h"
 #include "core/slice_handling.h"
@@ -139,23 +142,54 @@ TEST_F(DarkFormTest, TallWorkAreaScalesTheCommandColumn) {
   for (const auto& r : rows) EXPECT_EQ(r.c->Height(), r.height) << r.c->Name();
 }
 
-TEST_F(DarkFormTest, CommandCaptionsFitTheirButtons) {
-  for (const TRect wa : {TRect{0, 0, 1024, 768}, TRect{0, 0, 1280, 800}, TRect{0, 0, 1920, 1080}}) {
-    Start(wa.Right, wa.Bottom);
+// The row of plane images, shown in the frozen state. The window fills the work area, so the
+// row's width follows the work area's; each work area in its own process, as the library starts
+// once per process.
+struct ImageRowCase {
+  int work_width;
+  int hori, gap, vert;
+};
+void PrintTo(const ImageRowCase& c, std::ostream* os) { *os << c.work_width; }
+class DarkFormImageRow : public DarkFormTest, public ::testing::WithParamInterface<ImageRowCase> {};
+
+TEST_P(DarkFormImageRow, GapTakesTheDifferenceWhenTheHorizontalImageIsWider) {
+  const ImageRowCase r = GetParam();
+  Start(r.work_width, 800);
+  f->ChangeScanState(ssFreeze);
+  for (int pass = 0; pass < 2; ++pass) {  // a second layout keeps the row
     f->FormResize(nullptr);
-    const int size = f->sPanelCtrls->Font()->Size();
-    EXPECT_GT(size, MinCommandFontSize) << wa.Right;
-    TCanvas canvas;
-    canvas.SetFont(f->sPanelCtrls->Font());
-    for (TsPanel* container : ButtonContainers)
-      for (int i = 0; i < container->ControlCount(); ++i) {
-        TControl* c = container->Controls(i);
-        if (c->Caption().empty() || !dynamic_cast<TsBitBtn*>(c)) continue;
-        EXPECT_LE(canvas.TextWidth(c->Caption()), c->Width()) << c->Name() << " at " << wa.Right;
-        EXPECT_LE(canvas.TextHeight(c->Caption()), c->Height()) << c->Name() << " at " << wa.Right;
-      }
-    CloseCoreApplication();
+    EXPECT_EQ(f->ImageHori->Width(), r.hori);
+    EXPECT_EQ(f->PanelImgSpace->Width(), r.gap);
+    EXPECT_EQ(f->ImageVert->Width(), r.vert);
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(DarkFormTest, DarkFormImageRow,
+                         ::testing::Values(ImageRowCase{1280, 496, 4, 498},   // vertical wider: gap 4
+                                           ImageRowCase{1291, 504, 3, 502},   // horizontal wider by 3
+                                           ImageRowCase{1292, 504, 2, 504}),  // horizontal wider by 2
+                         [](const ::testing::TestParamInfo<ImageRowCase>& info) {
+                           return std::to_string(info.param.work_width);
+                         });
+
+// The window at the work areas of common screens, each in its own process.
+class DarkFormAtWorkArea : public DarkFormTest, public ::testing::WithParamInterface<TRect> {};
+
+TEST_P(DarkFormAtWorkArea, CommandCaptionsFitTheirButtons) {
+  const TRect wa = GetParam();
+  Start(wa.Right, wa.Bottom);
+  f->FormResize(nullptr);
+  const int size = f->sPanelCtrls->Font()->Size();
+  EXPECT_GT(size, MinCommandFontSize);
+  TCanvas canvas;
+  canvas.SetFont(f->sPanelCtrls->Font());
+  for (TsPanel* container : ButtonContainers)
+    for (int i = 0; i < container->ControlCount(); ++i) {
+      TControl* c = container->Controls(i);
+      if (c->Caption().empty() || !dynamic_cast<TsBitBtn*>(c)) continue;
+      EXPECT_LE(canvas.TextWidth(c->Caption()), c->Width()) << c->Name();
+      EXPECT_LE(canvas.TextHeight(c->Caption()), c->Height()) << c->Name();
+    }
 }
 
 TEST_F(DarkFormTest, GenderAndHysterectomyButtons) {
@@ -262,21 +296,28 @@ TEST_F(DarkFormTest, SizingMessageAdjustsTheProposedRectangle) {
 
 namespace {
 
-TEST_F(DarkFormTest, RendersAtSmallAndLargeWorkAreas) {
-  for (const TRect wa : {TRect{0, 0, 1024, 768}, TRect{0, 0, 1920, 1040}}) {
-    Start(wa.Right, wa.Bottom);
-    f->Show();
-    const std::string path = "dark_form_" + std::to_string(wa.Right) + "x" + std::to_string(wa.Bottom) + ".png";
-    ASSERT_TRUE(RenderFormToPng(f, path));
-    TBitmap png;
-    png.LoadFromFile(path);
-    EXPECT_EQ(png.Width(), wa.Right);
-    EXPECT_EQ(png.Height(), wa.Bottom);
-    // The last command button ends inside the window, above its bottom edge.
-    const TControl* exit = f->sPanelContainerExit;
-    EXPECT_LE(exit->Top() + exit->Height(), f->sPanelCtrls->Height() - f->sPanelCtrls->BevelWidth()) << wa.Right;
-    CloseCoreApplication();
-  }
+TEST_P(DarkFormAtWorkArea, RendersToTheWorkArea) {
+  const TRect wa = GetParam();
+  Start(wa.Right, wa.Bottom);
+  f->Show();
+  const std::string path = "dark_form_" + std::to_string(wa.Right) + "x" + std::to_string(wa.Bottom) + ".png";
+  ASSERT_TRUE(RenderFormToPng(f, path));
+  TBitmap png;
+  png.LoadFromFile(path);
+  EXPECT_EQ(png.Width(), wa.Right);
+  EXPECT_EQ(png.Height(), wa.Bottom);
+  // The last command button ends inside the command panel's bevel. Its container's empty bottom
+  // spacer may reach a few pixels into the bevel: the containers grow by the panel's height over
+  // 0.9 of its design height, which fills about 98 % of the panel.
+  const int exit_bottom = f->sPanelContainerExit->Top() + f->sBitBtnExit->Top() + f->sBitBtnExit->Height();
+  EXPECT_LE(exit_bottom, f->sPanelCtrls->Height() - f->sPanelCtrls->BevelWidth());
 }
+
+INSTANTIATE_TEST_SUITE_P(DarkFormTest, DarkFormAtWorkArea,
+                         ::testing::Values(TRect{0, 0, 1024, 768}, TRect{0, 0, 1280, 800},
+                                           TRect{0, 0, 1920, 1040}),
+                         [](const ::testing::TestParamInfo<TRect>& info) {
+                           return std::to_string(info.param.Right) + "x" + std::to_string(info.param.Bottom);
+                         });
 
 }  // namespace
