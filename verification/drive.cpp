@@ -72,6 +72,9 @@ class Watcher {
         Say("press Yes on the message");
         dialog->Find<TButton>("Yes")->Click();
       }
+    } else {
+      // Gone: the next message may be built where this one was, and must be answered too.
+      answered_ = nullptr;
     }
   }
   std::string dialog_text;

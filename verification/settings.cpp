@@ -37,5 +37,6 @@ std::string ReadLanguageSetting(const std::string& folder) {
 
 void WriteLanguageSetting(const std::string& folder, const std::string& language) {
   TIniFile ini(SettingsFile(folder));
-  if (ini.WriteString("SETTINGS", "LANGUAGE", language)) ini.UpdateFile();
+  // Written and flushed to disk at once; a failure is ignored.
+  ini.WriteString("SETTINGS", "LANGUAGE", language);
 }

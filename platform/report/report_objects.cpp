@@ -107,25 +107,10 @@ void TReportMemo::Draw(QPainter& painter, const ReportTextContext& context) cons
   painter.restore();
 }
 
-void TReportLine::Draw(QPainter& painter, const ReportTextContext&) const {
-  const QRectF mm = Bounds();
-  painter.save();
-  QPen pen(color, PxToMm(width_px));
-  pen.setCapStyle(Qt::SquareCap);
-  painter.setPen(pen);
-  painter.drawLine(mm.topLeft(), mm.bottomRight());
-  painter.restore();
-}
-
 void TReportPicture::Draw(QPainter& painter, const ReportTextContext&) const {
   if (picture.isNull()) return;
-  QRectF target = Bounds();
-  if (keep_aspect) {
-    QSizeF size = QSizeF(picture.size()).scaled(target.size(), Qt::KeepAspectRatio);
-    target = QRectF(target.topLeft(), size);
-  }
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(target, picture);
+  painter.drawImage(Bounds(), picture);
   painter.restore();
 }

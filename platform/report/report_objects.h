@@ -1,5 +1,5 @@
-// The objects a report page holds: texts (with expressions), lines, pictures, and tables built
-// from framed texts. Positions are in millimetres from the top-left corner of the page's printable
+// The objects a report page holds: texts (with expressions), pictures, and tables built from
+// framed texts. Positions are in millimetres from the top-left corner of the page's printable
 // area (inside the margins); the pixel helpers convert the designer's 96-per-inch pixels.
 #pragma once
 
@@ -90,21 +90,10 @@ class BELMARIN_API TReportMemo : public TReportObject {
   void Draw(QPainter& painter, const ReportTextContext& context) const override;
 };
 
-// A straight line from the rectangle's top-left corner to its bottom-right corner (a zero width
-// or height gives a vertical or horizontal line).
-class BELMARIN_API TReportLine : public TReportObject {
- public:
-  using TReportObject::TReportObject;
-  double width_px = 1.0;
-  QColor color = Qt::black;
-  void Draw(QPainter& painter, const ReportTextContext& context) const override;
-};
-
 // A picture stretched over its rectangle (smoothly scaled for every resolution).
 class BELMARIN_API TReportPicture : public TReportObject {
  public:
   using TReportObject::TReportObject;
   QImage picture;
-  bool keep_aspect = false;
   void Draw(QPainter& painter, const ReportTextContext& context) const override;
 };
