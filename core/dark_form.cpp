@@ -18,7 +18,6 @@
 #include "engine/scan_settings.h"
 #include "engine/scan_state.h"
 #include "engine/text/lang_table.h"
-#include "engine/text/wide_text.h"
 #include "platform/os/mm_time.h"
 #include "platform/os/win_messages.h"
 
@@ -209,13 +208,13 @@ void TDarkForm::FormShow(TObject*) {
     OverlayActive = 0;
     SelectLanguage(LanguageSetting);
     TranslateForms();
-    sPanelHeading->SetCaption(TextFromWide(TranslateText(TitleText)));
+    sPanelHeading->SetCaption(TranslateCaption(TitleText));
   }
   sLabelThePatientName->SetCaption(": " + PatientName);
   sLabelTheHospitalID->SetCaption(": " + HospitalId);
   sLabelThePcAndProbe->SetCaption(": " + SerialNrPc + "/" + SerialNrProbe);
   sLabelTheDateOfBirth->SetCaption(": " + PatientBirthDate);
-  sLabelTheGenderPediatricObese->SetCaption(": " + TextFromWide(TranslateText("MALE")));
+  sLabelTheGenderPediatricObese->SetCaption(": " + TranslateCaption("MALE"));
   sLabelTheSysInfo->SetCaption(": ");
   sBitBtnGenderAndScanDepthClick(nullptr);
   BringToFront();

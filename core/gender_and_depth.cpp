@@ -8,7 +8,6 @@
 #include "engine/scan_settings.h"
 #include "engine/scan_state.h"
 #include "engine/text/lang_table.h"
-#include "engine/text/wide_text.h"
 #include "platform/probe/probe_facts.h"
 
 namespace {
@@ -19,8 +18,6 @@ constexpr DepthConfig kDepthTable[ProbeDepthCount] = {
     {ProbeDepths[1].PixelSize, ProbeDepths[1].LabelPixelSize, ProbeDepths[1].ApexDistance},
     {ProbeDepths[2].PixelSize, ProbeDepths[2].LabelPixelSize, ProbeDepths[2].ApexDistance},
 };
-
-std::string Translated(const char* key) { return TextFromWide(TranslateText(key)); }
 
 }  // namespace
 
@@ -64,13 +61,13 @@ void TDarkForm::sBitBtnGenderAndScanDepthClick(TObject* Sender) {
   if (sBitBtnGenderFemale->Down()) {
     sBitBtnGenderFemale->SetGlyph(mark);
     sBitBtnGenderMale->SetGlyph(nullptr);
-    text = ": " + Translated("FEMALE");
+    text = ": " + TranslateCaption("FEMALE");
     sBitBtnHysterectomy->SetVisible(true);
     sBitBtnHysterectomy->SetEnabled(true);
   } else {
     sBitBtnGenderFemale->SetGlyph(nullptr);
     sBitBtnGenderMale->SetGlyph(mark);
-    text = ": " + Translated("MALE");
+    text = ": " + TranslateCaption("MALE");
     sBitBtnHysterectomy->SetVisible(false);
     sBitBtnHysterectomy->SetEnabled(false);
   }
@@ -96,7 +93,7 @@ void TDarkForm::sBitBtnGenderAndScanDepthClick(TObject* Sender) {
   for (int i = 0; i < 3; ++i) depth_buttons[i]->SetGlyph(i == DepthSetting ? mark : nullptr);
 
   if (sBitBtnGenderFemale->Down() && sBitBtnHysterectomy->Enabled() && sBitBtnHysterectomy->Down())
-    text += " - " + Translated("Hyst");
+    text += " - " + TranslateCaption("Hyst");
   static const char* const kDepthTexts[3] = {" (10cm)", " (16cm)", " (23cm)"};
   if (DepthSetting >= 0 && DepthSetting <= 2) text += kDepthTexts[DepthSetting];
   sLabelTheGenderPediatricObese->SetCaption(text);

@@ -14,7 +14,6 @@
 #include "engine/scan_settings.h"
 #include "engine/scan_state.h"
 #include "engine/text/lang_table.h"
-#include "engine/text/wide_text.h"
 #include "platform/os/power_status.h"
 #include "platform/os/sound.h"
 #include "platform/os/win_messages.h"
@@ -30,16 +29,14 @@ namespace {
 constexpr uint8_t StartKeyEvent = 1;
 constexpr uint8_t EnterKeyEvent = 2;
 
-std::string Translated(const std::string& key) { return TextFromWide(TranslateText(key)); }
-
 std::string HeadingStart() {
-  return Translated(TitleText) + " [" + CoreVersionText + "] - ";
+  return TranslateCaption(TitleText) + " [" + CoreVersionText + "] - ";
 }
 
 }  // namespace
 
 std::string NoProbeHeading(int dots) {
-  return HeadingStart() + Translated("No Scanner found") + " " +
+  return HeadingStart() + TranslateCaption("No Scanner found") + " " +
          std::string(static_cast<size_t>(std::max(dots, 0)), '.');
 }
 
@@ -121,7 +118,7 @@ void TDarkForm::TimerCheckForUsbDeviceTimer(TObject* Sender) {
     }
   }
 
-  if (BM_PatientForm && BM_PatientForm->Visible()) BM_PatientForm->SetCaption(Translated(TitleText));
+  if (BM_PatientForm && BM_PatientForm->Visible()) BM_PatientForm->SetCaption(TranslateCaption(TitleText));
 }
 
 void TDarkForm::TimerBatteryStatusTimer(TObject* Sender) {

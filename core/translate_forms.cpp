@@ -9,7 +9,6 @@
 #include "core/patient_form.h"
 #include "core/power_off_form.h"
 #include "engine/text/lang_table.h"
-#include "engine/text/wide_text.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/skins.h"
 #include "platform/vcl/std_controls.h"
@@ -84,7 +83,7 @@ bool TranslateFormList(const std::vector<TForm*>& forms) {
     const CaptionRecord& r = CaptionTable[static_cast<size_t>(i)];
     CaptionKind kind = KindOf(r.Control);
     if (kind == CaptionKind::kNone) continue;
-    SetCaptionOf(r.Control, kind, TextFromWide(TranslateText(r.Caption)));
+    SetCaptionOf(r.Control, kind, TranslateCaption(r.Caption));
   }
   return false;
 }

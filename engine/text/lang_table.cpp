@@ -40,6 +40,8 @@ std::u16string TranslateText(const std::string& key) {
   return result;
 }
 
+std::string TranslateCaption(const std::string& key) { return TextFromWide(TranslateText(key)); }
+
 void SelectLanguage(const std::string& name) {
   if (FindLanguageColumn(WideFromText(name)) >= 0) {
     ActiveLanguage = name;

@@ -35,6 +35,9 @@ extern const char16_t* const LangTexts[LangTextRows][LangColumns];
 // the column of ActiveLanguage; the key itself when no row matches; "Lang-Err" when that is empty.
 std::u16string TranslateText(const std::string& key);
 
+// TranslateText as UTF-8, for captions.
+std::string TranslateCaption(const std::string& key);
+
 // Makes the named language (letter case ignored, name not trimmed) the language in effect; a name
 // that matches no column selects English.
 void SelectLanguage(const std::string& name);
