@@ -205,4 +205,22 @@ bool CoreHost::RenderWindow(const std::string& form, const std::string& path) {
   return f && RenderFormToPng(f, path);
 }
 
+size_t CountOfKind(int32_t kind) { return CoreHost::RecordsOfKind(kind).size(); }
+
+bool WindowShowsReset() {
+  return CoreHost::ControlVisible("DarkForm", "ImagePreScan") &&
+         !CoreHost::ControlVisible("DarkForm", "PanelScanImgs") &&
+         CoreHost::ControlVisible("DarkForm", "sBitBtnStart") &&
+         !CoreHost::ControlVisible("DarkForm", "sBitBtnScan");
+}
+bool WindowShowsPreScan() {
+  return CoreHost::ControlVisible("DarkForm", "ImagePreScan") &&
+         CoreHost::ControlVisible("DarkForm", "sBitBtnScan") &&
+         !CoreHost::ControlVisible("DarkForm", "sBitBtnStart");
+}
+bool WindowShowsScan() {
+  return CoreHost::ControlVisible("DarkForm", "PanelScanImgs") &&
+         !CoreHost::ControlEnabled("DarkForm", "sBitBtnStart");
+}
+
 }  // namespace corehost

@@ -126,4 +126,14 @@ class CoreHost {
   CoreExports exports_{};
 };
 
+// How many images of `kind` the recording callback has seen.
+size_t CountOfKind(int32_t kind);
+
+// The main window's layout by state, as the user sees it: the live image in reset and pre-scan,
+// Start hidden only during a pre-scan (Scan takes its place), the plane images during a scan and
+// when frozen.
+bool WindowShowsReset();
+bool WindowShowsPreScan();
+bool WindowShowsScan();
+
 }  // namespace corehost

@@ -22,25 +22,10 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 std::string Heading() { return CoreHost::ControlCaption("DarkForm", "sPanelHeading"); }
 
-size_t CountOfKind(int32_t kind) { return CoreHost::RecordsOfKind(kind).size(); }
-
-// The window's layout by state: the live image in reset and pre-scan, Start hidden only during a
-// pre-scan (Scan takes its place), the plane images during a scan and when frozen.
-bool WindowShowsReset() {
-  return CoreHost::ControlVisible("DarkForm", "ImagePreScan") &&
-         !CoreHost::ControlVisible("DarkForm", "PanelScanImgs") &&
-         CoreHost::ControlVisible("DarkForm", "sBitBtnStart") &&
-         !CoreHost::ControlVisible("DarkForm", "sBitBtnScan");
-}
-bool WindowShowsPreScan() {
-  return CoreHost::ControlVisible("DarkForm", "ImagePreScan") &&
-         CoreHost::ControlVisible("DarkForm", "sBitBtnScan") &&
-         !CoreHost::ControlVisible("DarkForm", "sBitBtnStart");
-}
-bool WindowShowsScan() {
-  return CoreHost::ControlVisible("DarkForm", "PanelScanImgs") &&
-         !CoreHost::ControlEnabled("DarkForm", "sBitBtnStart");
-}
+using corehost::CountOfKind;
+using corehost::WindowShowsPreScan;
+using corehost::WindowShowsReset;
+using corehost::WindowShowsScan;
 
 // Connected, as the exports see it, without the side effect of IsProbeConnected (which resets the
 // exported state when it answers no probe). The heading is no sign: it keeps its last text for

@@ -19,23 +19,6 @@ bool HeadingShowsProbe() {
 
 bool HeadingShowsNoProbe() { return Heading().find("No Scanner found") != std::string::npos; }
 
-size_t CountOfKind(int32_t kind) { return CoreHost::RecordsOfKind(kind).size(); }
-
-bool WindowShowsReset() {
-  return CoreHost::ControlVisible("DarkForm", "ImagePreScan") &&
-         !CoreHost::ControlVisible("DarkForm", "PanelScanImgs") &&
-         CoreHost::ControlVisible("DarkForm", "sBitBtnStart") &&
-         !CoreHost::ControlVisible("DarkForm", "sBitBtnScan");
-}
-bool WindowShowsPreScan() {
-  return CoreHost::ControlVisible("DarkForm", "ImagePreScan") &&
-         CoreHost::ControlVisible("DarkForm", "sBitBtnScan") &&
-         !CoreHost::ControlVisible("DarkForm", "sBitBtnStart");
-}
-bool WindowShowsScan() {
-  return CoreHost::ControlVisible("DarkForm", "PanelScanImgs") &&
-         !CoreHost::ControlEnabled("DarkForm", "sBitBtnStart");
-}
 
 void FaultHost::Begin(const std::function<void(EmulatedProbe&)>& before_load, bool wait_for_probe) {
   CoreHost::Records().clear();

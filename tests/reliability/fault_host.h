@@ -23,12 +23,10 @@ constexpr int PhantomMl = 300;
 std::string Heading();
 bool HeadingShowsProbe();    // the heading of a good poll: 16 cm and the rotation positions
 bool HeadingShowsNoProbe();  // "No Scanner found" and its dots
-size_t CountOfKind(int32_t kind);
-
-// The window's layouts by state, as the user sees them.
-bool WindowShowsReset();
-bool WindowShowsPreScan();
-bool WindowShowsScan();
+using corehost::CountOfKind;
+using corehost::WindowShowsPreScan;
+using corehost::WindowShowsReset;
+using corehost::WindowShowsScan;
 
 class FaultHost : public ::testing::Test {
  protected:
