@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/belmarin_core32.h"
 #include "platform/emulator/phantom_select.h"
 #include "platform/os/mm_time.h"
 #include "platform/emulator/emulator_backend.h"
@@ -109,6 +110,18 @@ std::string ProgramHost::SettingsFile() const {
 
 bool ProgramHost::ButtonsAllEnabled() const {
   return form->Button1->Enabled() && form->ButtonCalibrate->Enabled() && form->ButtonExit->Enabled();
+}
+
+void ExpectLibrarySetUpForTheTank() {
+  int32_t value = 0;
+  ASSERT_EQ(GetRotationPositions(&value), crOk);
+  EXPECT_EQ(value, 24);
+  ASSERT_EQ(GetPhantomCorrection(&value), crOk);
+  EXPECT_EQ(value, 1);
+  ASSERT_EQ(GetScanDepth(&value), crOk);
+  EXPECT_EQ(value, 10);
+  ASSERT_EQ(GetOverlayActive(&value), crOk);
+  EXPECT_EQ(value, 0);
 }
 
 }  // namespace verifytest

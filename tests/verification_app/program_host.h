@@ -58,4 +58,8 @@ class ProgramHost {
   std::unique_ptr<TTimer> watcher_;
 };
 
+// Checks through the library's exports that the attach sequence set it up for the tank: 24
+// positions, phantom correction on, 10 cm, overlay off.
+void ExpectLibrarySetUpForTheTank();
+
 }  // namespace verifytest

@@ -12,6 +12,7 @@
 
 namespace {
 
+using verifytest::ExpectLibrarySetUpForTheTank;
 using verifytest::ProgramHost;
 
 const char* const kFirstFailure =
@@ -104,15 +105,7 @@ TEST_P(ProbeRemoved, AbortsTheRunAndAReplugSetsUpTheLibraryAgain) {
   EXPECT_NE(std::find(host.indicator.begin(), host.indicator.end(),
                       std::make_pair(std::string("Probe Found"), pbsPaused)),
             host.indicator.end());
-  int32_t value = 0;
-  ASSERT_EQ(GetRotationPositions(&value), crOk);
-  EXPECT_EQ(value, 24);
-  ASSERT_EQ(GetPhantomCorrection(&value), crOk);
-  EXPECT_EQ(value, 1);
-  ASSERT_EQ(GetScanDepth(&value), crOk);
-  EXPECT_EQ(value, 10);
-  ASSERT_EQ(GetOverlayActive(&value), crOk);
-  EXPECT_EQ(value, 0);
+  ExpectLibrarySetUpForTheTank();
 
   ASSERT_TRUE(host.RunVerification());
   EXPECT_EQ(f->LabelVerificationResult->Caption(), "PASSED!");

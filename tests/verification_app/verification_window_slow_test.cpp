@@ -11,6 +11,7 @@
 
 namespace {
 
+using verifytest::ExpectLibrarySetUpForTheTank;
 using verifytest::ProgramHost;
 
 bool Contains(const std::vector<std::pair<std::string, TProgressBarState>>& seen,
@@ -61,15 +62,7 @@ TEST(VerificationWindow, TankRunPassesThroughAttachYesAndVerify) {
   EXPECT_FALSE(f->ButtonCalibrate->EnabledInParents());
   EXPECT_EQ(f->LabelFirmwareVersion->Caption(), "Firmware version : 2.7    FPGA version : 259");
   // The library is set up for the tank.
-  int32_t value = 0;
-  ASSERT_EQ(GetRotationPositions(&value), crOk);
-  EXPECT_EQ(value, 24);
-  ASSERT_EQ(GetPhantomCorrection(&value), crOk);
-  EXPECT_EQ(value, 1);
-  ASSERT_EQ(GetScanDepth(&value), crOk);
-  EXPECT_EQ(value, 10);
-  ASSERT_EQ(GetOverlayActive(&value), crOk);
-  EXPECT_EQ(value, 0);
+  ExpectLibrarySetUpForTheTank();
   ASSERT_FALSE(host.Render("attached").empty());
 
   ASSERT_TRUE(host.RunVerification());
