@@ -83,6 +83,10 @@ TFormMain::TFormMain(TComponent* owner) : TForm(owner) {
   ProgressBarProbeAttached->SetState(pbsError);
   VerificationPassed = 0;
   AnalysisDone = 0;
+  // A new window knows no probe and no failed verdict yet, whatever an earlier window saw.
+  ProbeState = 0;
+  PreviousProbeState = -1;
+  FailureCount = 0;
   LabelVerificationResult->SetCaption("");
 }
 

@@ -82,5 +82,5 @@ extern TFormMain* FormMain;
 extern uint8_t ProbeState;
 // ProbeState at the end of the previous tick; -1 before the first, so that it counts as a change.
 extern int32_t PreviousProbeState;
-// Failed verdicts since the program started; a pass leaves it, nothing resets it.
+// Failed verdicts since the window was created; a pass leaves it, only a new window resets it.
 extern int32_t FailureCount;
