@@ -14,6 +14,7 @@
 #include "core/form_simulator.h"
 #include "core/patient_form.h"
 #include "core/power_off_form.h"
+#include "core/translate_forms.h"
 #include "platform/os/priority.h"
 #include "platform/vcl/forms.h"
 
@@ -78,6 +79,10 @@ void InitCoreApplication() {
 
 void CloseCoreApplication() {
   delete Application;  // releases the forms it owns
+  // What the first show and the first translation recorded belongs to the forms just released: a
+  // later start-up in this process records anew instead of reaching for the old controls.
+  FirstShow = 1;
+  ForgetRecordedCaptions();
   Application = nullptr;
   DarkForm = nullptr;
   BM_PowerOffForm = nullptr;

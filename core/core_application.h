@@ -12,7 +12,8 @@
 // library's load; pumps the thread's messages (the main window's first layout does).
 void InitCoreApplication();
 
-// Releases the forms and the application object (the library is being unloaded). Loading thread.
+// Releases the forms and the application object (the library is being unloaded) and forgets what
+// their first show recorded, so that a later start-up begins afresh. Loading thread.
 void CloseCoreApplication();
 
 // Shows `error` through the library's exception display (stderr while there is no application

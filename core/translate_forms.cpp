@@ -65,6 +65,12 @@ void Record(TForm* form) {
 
 }  // namespace
 
+void ForgetRecordedCaptions() {
+  CaptionTable.clear();
+  CaptionCount = 0;
+  FirstTranslation = 1;
+}
+
 bool IsTranslatableText(const std::string& text) {
   if (text.empty()) return false;
   return !(text.front() == '<' && text.back() == '>');

@@ -26,6 +26,10 @@ extern int32_t CaptionCount;
 // 1 until the first call has recorded.
 extern uint8_t FirstTranslation;
 
+// Forgets the recorded captions, so that the next call records anew; for forms that are being
+// released together with the controls the record points at.
+void ForgetRecordedCaptions();
+
 // False for an empty text and for a placeholder written in angle brackets ("<facility>").
 bool IsTranslatableText(const std::string& text);
 

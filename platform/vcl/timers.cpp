@@ -11,7 +11,16 @@
 #include "platform/vcl/layout_value.h"
 #include "platform/vcl/vcl_private.h"
 
-void vclqt::TimerObject::timerEvent(QTimerEvent*) { timer_->Timer(); }
+namespace {
+TimerTickFilter tick_filter = nullptr;
+}  // namespace
+
+void SetTimerTickFilter(TimerTickFilter filter) { tick_filter = filter; }
+
+void vclqt::TimerObject::timerEvent(QTimerEvent*) {
+  if (tick_filter && !tick_filter(*timer_)) return;
+  timer_->Timer();
+}
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner) {
   vclqt::EnsureApplication();

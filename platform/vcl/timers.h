@@ -34,3 +34,9 @@ class BELMARIN_API TTimer : public TComponent {
   int timer_id_ = 0;
   std::unique_ptr<vclqt::TimerObject> object_;
 };
+
+// Decides whether a tick that fell due runs; Timer() itself always runs. Tests install one so that
+// a timer they do not exercise never ticks on its own, however long their steps take, and call
+// Timer() where they want a tick. Null, the default, runs every tick. User-interface thread only.
+using TimerTickFilter = bool (*)(const TTimer& timer);
+BELMARIN_API void SetTimerTickFilter(TimerTickFilter filter);

@@ -19,6 +19,7 @@
 #include "engine/scan_state.h"
 #include "platform/os/mm_time.h"
 #include "platform/os/win_messages.h"
+#include "tests/support/held_timers.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ class DarkFormTest : public ::testing::Test {
     f = DarkForm;
   }
   void TearDown() override { CloseCoreApplication(); }
+  // The probe poll would reset the window without a probe in the middle of a layout; the battery
+  // text would change a render. Both run only where a test calls them.
+  testsupport::HeldTimers held_timers_;
   TDarkForm* f = nullptr;
 };
 

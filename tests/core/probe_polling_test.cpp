@@ -9,6 +9,7 @@
 #include "engine/link/probe_commands.h"
 #include "platform/os/power_status.h"
 #include "platform/emulator/emulator_backend.h"
+#include "tests/support/held_timers.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -50,6 +51,7 @@ TEST(BatteryText, ClampedPercentThreeWideWithTheSupply) {
 }
 
 TEST(BatteryTimer, LabelFollowsThePowerStatus) {
+  const testsupport::HeldTimers held;  // the test ticks the battery timer itself
   InstallUsbBackend(std::make_shared<EmulatorUsbBackend>());
   InitCoreApplication();
   ASSERT_NE(DarkForm, nullptr);

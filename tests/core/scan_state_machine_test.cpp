@@ -13,6 +13,7 @@
 #include "engine/scan_state.h"
 #include "platform/os/win_messages.h"
 #include "platform/emulator/emulator_backend.h"
+#include "tests/support/held_timers.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ class ScanStateMachine : public ::testing::Test {
     return handled;
   }
 
+  // The probe poll would reset the window without a probe; these tests drive every state alone.
+  testsupport::HeldTimers held_timers_;
   TDarkForm* f = nullptr;
 };
 

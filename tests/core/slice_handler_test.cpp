@@ -18,6 +18,7 @@
 #include "engine/scan_settings.h"
 #include "engine/scan_state.h"
 #include "platform/emulator/phantom_select.h"
+#include "tests/support/held_timers.h"
 
 namespace {
 
@@ -40,8 +41,7 @@ class SliceHandlerTest : public ::testing::Test {
     InitCoreApplication();
     ASSERT_NE(DarkForm, nullptr);
     f = DarkForm;
-    // The probe timer would reset the window without a probe; this test drives it alone.
-    f->TimerCheckForUsbDevice->SetEnabled(false);
+    calls.clear();
     CallbackSlot = &Record;
     RotationPositions = 24;
   }
@@ -72,6 +72,9 @@ class SliceHandlerTest : public ::testing::Test {
     return r;
   }
 
+  // The probe poll would reset the window without a probe, and the slice timer takes the notices
+  // only when Feed ticks it: this test drives both alone.
+  testsupport::HeldTimers held_timers_;
   TDarkForm* f = nullptr;
   std::map<std::string, std::shared_ptr<EchoSource>> sources;
   uint8_t counter = 0;  // the probe's 8-bit packet counter

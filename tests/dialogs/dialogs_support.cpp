@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/core_application.h"
+#include "core/core_state.h"
 #include "engine/link/probe_link.h"
 #include "engine/text/lang_table.h"
 #include "platform/emulator/emulator_backend.h"
@@ -19,6 +20,9 @@
 namespace dialogtest {
 
 void StartCore() {
+  // The language setting is the library's and lives as long as the process; the start-up applies
+  // it, so a test that chose another must not hand it to the next test's start-up.
+  LanguageSetting = "English";
   InstallUsbBackend(std::make_shared<EmulatorUsbBackend>());
   InitLangTable();
   CreateUsbObjects();

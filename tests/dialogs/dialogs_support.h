@@ -13,7 +13,7 @@ class TForm;
 namespace dialogtest {
 
 // Builds the text table, puts an empty emulated bus in place of the USB link and runs the
-// library's start-up (application object, the eight forms, the main window's first show).
+// library's start-up in English (application object, the eight forms, the main window's first show).
 void StartCore();
 // Releases what StartCore made.
 void StopCore();

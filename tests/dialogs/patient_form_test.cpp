@@ -20,6 +20,7 @@
 #include "engine/text/wide_text.h"
 #include "platform/vcl/ini_file.h"
 #include "tests/dialogs/dialogs_support.h"
+#include "tests/support/held_timers.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -35,6 +36,8 @@ class SetupFixture : public ::testing::Test {
     Application->ProcessMessages();
   }
   void TearDown() override { dialogtest::StopCore(); }
+  // The probe poll would reset the main window without a probe while a dialog is open.
+  testsupport::HeldTimers held_timers_;
 
   // Clicks the main window's patient line; `act` runs inside the dialog's modal loop and ends it
   // with Done or Cancel. False when the dialog did not open.

@@ -18,6 +18,7 @@
 #include "engine/text/lang_table.h"
 #include "engine/text/wide_text.h"
 #include "tests/dialogs/dialogs_support.h"
+#include "tests/support/held_timers.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ class StartupFixture : public ::testing::Test {
  protected:
   void SetUp() override { dialogtest::StartCore(); }
   void TearDown() override { dialogtest::StopCore(); }
+  // The probe poll would reset the main window without a probe while a dialog is open.
+  testsupport::HeldTimers held_timers_;
 
   static std::vector<TForm*> SevenForms() {
     return {DarkForm, BM_PatientForm, BM_PowerOffForm, BM_AcceptScanForm, BM_AcceptCorrectionForm,

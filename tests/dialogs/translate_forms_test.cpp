@@ -69,6 +69,7 @@ class TranslateFixture : public ::testing::Test {
     b_->LoadLayoutText(kFormB);
   }
   void TearDown() override {
+    ForgetRecordedCaptions();  // the record points at the forms released here
     delete a_;
     delete b_;
     FreeLangTable();
