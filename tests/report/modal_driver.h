@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+#include "tests/support/timeout_scale.h"
+
 namespace testsupport {
 
 // The visible top-level window of kind T that is modal now (the newest one), or null.
@@ -23,7 +25,8 @@ T* OpenModal() {
   return nullptr;
 }
 
-// Once `find` answers a window, runs `act` on it (once). When none appears within `limit_ms`, the
+// Once `find` answers a window, runs `act` on it (once). When none appears within `limit_ms`
+// (stretched by the tests' time-out scale), the
 // test fails and every open dialog is rejected, so that the test does not hang in the modal loop
 // it is about to enter. Call before the code that opens the window.
 template <typename T>
@@ -31,14 +34,15 @@ void WhenFound(std::function<T*()> find, std::function<void(T*)> act, int limit_
   auto* timer = new QTimer(qApp);
   auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, find, act, limit_ms] {
+  const qint64 limit = ScaledLimit(std::chrono::milliseconds(limit_ms)).count();
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, find, act, limit] {
     if (T* w = find()) {
       timer->stop();
       timer->deleteLater();
       act(w);
       return;
     }
-    if (clock->elapsed() > limit_ms) {
+    if (clock->elapsed() > limit) {
       timer->stop();
       timer->deleteLater();
       ADD_FAILURE() << "no modal window of the expected kind opened";

@@ -14,6 +14,7 @@
 #include "platform/vcl/forms.h"
 #include "platform/vcl/std_controls.h"
 #include "platform/vcl/touch_keyboard.h"
+#include "tests/support/timeout_scale.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ class KeyboardFixture : public ::testing::Test {
     form_->Show();
     QWidget* window = form_->Widget()->window();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(
+        window, static_cast<int>(testsupport::ScaledLimit(std::chrono::seconds(5)).count())));
     second_->SetFocus();
     app_.ProcessMessages();
   }
