@@ -315,6 +315,7 @@ void RecordSimulatorCommand(int command) {
 TEST_F(ProbeFixture, SimulatorModeSendsNothing) {
   SimulatorActive = 1;
   SimulatorCommandHook = RecordSimulatorCommand;
+  g_simulator_count = 0;
   uint8_t status[8];
   std::memset(status, 0xAA, sizeof(status));
   EXPECT_EQ(GetProbeStatus(status), 1);
