@@ -9,8 +9,11 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
+
+#include "tests/support/timeout_scale.h"
 
 namespace testsupport {
 
@@ -23,14 +26,16 @@ T* OpenModal() {
   return nullptr;
 }
 
-// Once `find` answers a window, runs `act` on it (once). When none appears within `limit_ms`, the
-// test fails and every open dialog is rejected, so that the test does not hang in the modal loop
-// it is about to enter. Call before the code that opens the window.
+// Once `find` answers a window, runs `act` on it (once). When none appears within `limit_ms`
+// (stretched by the time-out scale), the test fails and every open dialog is rejected, so that the
+// test does not hang in the modal loop it is about to enter. Call before the code that opens the
+// window.
 template <typename T>
 void WhenFound(std::function<T*()> find, std::function<void(T*)> act, int limit_ms = 10000) {
   auto* timer = new QTimer(qApp);
   auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
+  limit_ms = static_cast<int>(ScaledLimit(std::chrono::milliseconds(limit_ms)).count());
   QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, find, act, limit_ms] {
     if (T* w = find()) {
       timer->stop();
