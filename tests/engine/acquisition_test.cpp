@@ -17,8 +17,16 @@
 #include "platform/os/mm_time.h"
 #include "platform/os/priority.h"
 #include "platform/os/wav_image.h"
+#include "tests/engine/engine_load_state.h"
 
 namespace {
+
+// Every test of the acquisition starts from the engine as loaded: acquisition off, no vector seen,
+// an empty notice ring and an empty log.
+void StartFromLoad() {
+  enginetest::ResetAcquisition();
+  enginetest::ClearLogRing();
+}
 
 // Feeds vectors with a running counter, as the probe sends them.
 class VectorFeed {
@@ -62,6 +70,7 @@ std::vector<SliceNotice> DrainQueue() {
 }
 
 TEST(ReceiveVector, IgnoredWhileAcquisitionOff) {
+  StartFromLoad();
   VectorFeed feed(5);
   EXPECT_EQ(feed.SendFrame(0, 1), 0);
   EXPECT_EQ(ExpectedVectorCnt, -1);  // not advanced
@@ -69,6 +78,7 @@ TEST(ReceiveVector, IgnoredWhileAcquisitionOff) {
 }
 
 TEST(ReceiveVector, FirstVectorSetsTimerAndPriority) {
+  StartFromLoad();
   SetAcquisition(true);
   VectorFeed feed(77);
   feed.Send(0, 0, 1);
@@ -79,6 +89,7 @@ TEST(ReceiveVector, FirstVectorSetsTimerAndPriority) {
 }
 
 TEST(ReceiveVector, CounterWrapsWithoutGap) {
+  StartFromLoad();
   SetAcquisition(true);
   VectorFeed feed(200);  // 128 vectors run through 255 -> 0
   EXPECT_EQ(feed.SendFrame(0, 9), 1);
@@ -87,6 +98,7 @@ TEST(ReceiveVector, CounterWrapsWithoutGap) {
 }
 
 TEST(ReceiveVector, GapLogsAndRestartsCount) {
+  StartFromLoad();
   SetAcquisition(true);
   VectorFeed feed(0);
   for (unsigned v = 0; v < 64; ++v) feed.Send(0, v, 1);
@@ -99,6 +111,7 @@ TEST(ReceiveVector, GapLogsAndRestartsCount) {
 }
 
 TEST(ReceiveVector, FrameNeedsEveryIndex) {
+  StartFromLoad();
   std::vector<unsigned> order(128);
   std::iota(order.begin(), order.end(), 0u);
   std::mt19937 random(42);
@@ -125,6 +138,7 @@ TEST(ReceiveVector, FrameNeedsEveryIndex) {
 }
 
 TEST(ReceiveVector, RepeatedVectorKeepsLatestSamples) {
+  StartFromLoad();
   SetAcquisition(true);
   VectorFeed feed(0);
   feed.Send(0, 5, 11);
@@ -137,6 +151,7 @@ TEST(ReceiveVector, RepeatedVectorKeepsLatestSamples) {
 }
 
 TEST(ReceiveVector, LiveFrameLimitDropsAndCountGoesNegative) {
+  StartFromLoad();
   SetAcquisition(true);
   VectorFeed feed(0);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(feed.SendFrame(0, static_cast<uint8_t>(i)), 1);
@@ -158,6 +173,7 @@ TEST(ReceiveVector, LiveFrameLimitDropsAndCountGoesNegative) {
 }
 
 TEST(ReceiveVector, ScanVectorResetsLiveCount) {
+  StartFromLoad();
   SetAcquisition(true);
   VectorFeed feed(0);
   feed.SendFrame(0, 1);
@@ -168,6 +184,7 @@ TEST(ReceiveVector, ScanVectorResetsLiveCount) {
 }
 
 TEST(ReceiveVector, ScanSliceFansOutOverSlots) {
+  StartFromLoad();
   const struct {
     int positions;
     unsigned slice_code;
@@ -204,6 +221,7 @@ TEST(ReceiveVector, ScanSliceFansOutOverSlots) {
 }
 
 TEST(ReceiveVector, SliceBeyondRotationCountLandsInSlot23) {
+  StartFromLoad();
   RotationPositions = 12;
   SetAcquisition(true);
   VectorFeed feed(0);
@@ -218,6 +236,7 @@ TEST(ReceiveVector, SliceBeyondRotationCountLandsInSlot23) {
 }
 
 TEST(ReceiveVector, OutOfRangeIndicesAreLoggedAndIgnored) {
+  StartFromLoad();
   SetAcquisition(true);
   VectorFeed feed(0);
   int completed = 0;
@@ -234,6 +253,7 @@ TEST(ReceiveVector, OutOfRangeIndicesAreLoggedAndIgnored) {
 }
 
 TEST(ReceiveVector, ModeChangeClearsCounts) {
+  StartFromLoad();
   SetAcquisition(true);
   VectorFeed feed(0);
   for (unsigned v = 28; v < 128; ++v) EXPECT_EQ(feed.Send(0, v, 1), 0);
@@ -247,6 +267,7 @@ TEST(ReceiveVector, ModeChangeClearsCounts) {
 }
 
 TEST(ReceiveVector, SliceLeftIncompleteIsNotFinishedByTheNext) {
+  StartFromLoad();
   RotationPositions = 24;
   SetAcquisition(true);
   VectorFeed feed(0);
@@ -265,6 +286,7 @@ TEST(ReceiveVector, SliceLeftIncompleteIsNotFinishedByTheNext) {
 }
 
 TEST(SetAcquisition, SwitchingOnDiscardsQueuedNoticesOnce) {
+  StartFromLoad();
   SetAcquisition(true);
   VectorFeed feed(0);
   feed.SendFrame(0, 1);
@@ -281,6 +303,7 @@ TEST(SetAcquisition, SwitchingOnDiscardsQueuedNoticesOnce) {
 }
 
 TEST(PollSliceQueue, EmptyRingLeavesOutUntouched) {
+  StartFromLoad();
   SliceNotice notice{-7, -8};
   EXPECT_EQ(PollSliceQueue(&notice), 0);
   EXPECT_EQ(notice.Zero, -7);
@@ -288,6 +311,7 @@ TEST(PollSliceQueue, EmptyRingLeavesOutUntouched) {
 }
 
 TEST(SliceQueue, IndicesWrapAround) {
+  StartFromLoad();
   for (int i = 0; i < 300; ++i) {
     AppendSliceNotice(i % 24);
     SliceNotice notice;
@@ -298,6 +322,7 @@ TEST(SliceQueue, IndicesWrapAround) {
 }
 
 TEST(StoreSliceFrame, SlotAbove23IsStoredAndNoticedAs23) {
+  StartFromLoad();
   static SliceFrame frame;
   frame.Header[sfSlot] = 30;
   frame.Samples[64][100] = 777;

@@ -10,15 +10,18 @@
 #include "engine/conversion/ray_geometry.h"
 #include "engine/scan_settings.h"
 #include "engine/detection/slice_segmentation.h"
+#include "tests/engine/engine_load_state.h"
 
 namespace {
 
-// A store under a detector, each slot marked with its number, centre row 100 and valid.
+// A store under a detector, each slot marked with its number, centre row 100 and valid; the radius
+// table as loaded.
 struct Fixture {
   std::unique_ptr<SliceStore> store{new SliceStore};
   std::unique_ptr<TBladderDetector> detector;
 
   Fixture() {
+    enginetest::ClearRadiusTable();
     detector = std::make_unique<TBladderDetector>(store.get());
     for (int s = 0; s < MaxNumSlices; ++s) {
       SliceSlot& slot = store->Slots[s];

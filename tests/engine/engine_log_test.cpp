@@ -5,11 +5,13 @@
 
 #include <string>
 
+#include "tests/engine/engine_load_state.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 TEST(LogRing, LineAfter256OverwritesFirst) {
+  enginetest::ClearLogRing();
   for (int i = 0; i < 257; ++i) LogError(("line " + std::to_string(i)).c_str());
   EXPECT_EQ(LogRing.NextLine, 1);
   EXPECT_STREQ(LogRing.Lines[0], "line 256");
@@ -18,12 +20,14 @@ TEST(LogRing, LineAfter256OverwritesFirst) {
 }
 
 TEST(LogRing, LongLineIsCut) {
+  enginetest::ClearLogRing();
   const std::string long_line(1000, 'x');
   LogError(long_line.c_str());
   EXPECT_EQ(std::string(LogRing.Lines[0]), std::string(LogLineCapacity - 1, 'x'));
 }
 
 TEST(LogText, SwitchesOffMeanNoEffect) {
+  enginetest::ClearLogRing();
   testsupport::TempDir folder;
   ASSERT_EQ(chdir(folder.path().c_str()), 0);
   LogText("Scanner Found!");
@@ -33,6 +37,7 @@ TEST(LogText, SwitchesOffMeanNoEffect) {
 }
 
 TEST(LogText, EachOutputWhenSwitchedOn) {
+  enginetest::ClearLogRing();
   testsupport::TempDir folder;
   ASSERT_EQ(chdir(folder.path().c_str()), 0);
   LogTextTo("first", true, false);

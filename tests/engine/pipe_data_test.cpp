@@ -8,6 +8,7 @@
 #include "engine/acquisition/acquisition_store.h"
 #include "engine/link/pipe_reader.h"
 #include "engine/link/probe_link.h"
+#include "tests/engine/engine_load_state.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ std::vector<uint8_t> MakePacket(size_t length, uint8_t counter, uint8_t slice_co
 }
 
 TEST(OnPipeData, TakesSamplesByTransferLength) {
+  enginetest::ResetAcquisition();
   struct Case {
     size_t length;
     size_t sample_offset;  // where the packet holds its samples
@@ -50,6 +52,7 @@ TEST(OnPipeData, TakesSamplesByTransferLength) {
 }
 
 TEST(OnPipeData, PassesCounterSliceAndVectorToReceiveVector) {
+  enginetest::ResetAcquisition();
   SetAcquisition(true);
   // A whole live frame of 520-byte packets completes a frame in slot 0.
   int completed = 0;
@@ -72,6 +75,7 @@ TEST(OnPipeData, PassesCounterSliceAndVectorToReceiveVector) {
 }
 
 TEST(OnPipeData, RefusesNullData) {
+  enginetest::ResetAcquisition();
   SetAcquisition(true);
   EXPECT_EQ(OnPipeData(nullptr, 576), 0);
   EXPECT_EQ(ExpectedVectorCnt, -1);

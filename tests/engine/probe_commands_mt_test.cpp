@@ -10,6 +10,7 @@
 #include "engine/link/simulator_command.h"
 #include "platform/os/mm_time.h"
 #include "tests/engine/probe_test_fixture.h"
+#include "tests/support/timeout_scale.h"
 
 namespace {
 
@@ -111,27 +112,36 @@ TEST_F(ProbeFixture, ScanOfSixPositionsFillsFourSlotsPerSlice) {
 }
 
 TEST(PaceProbeCommand, WaitsItsTimeOnlyRightAfterAnotherPacedStep) {
-  // First paced step of the process: 10 ms whatever is asked.
-  const long long first = MillisecondsOf(PaceProbeCommand, 300);
+  // A step that must sleep only its 10 ms is asked for far more, scaled with the other time-outs,
+  // so that a busy machine's 10 ms cannot reach the time asked and a full wait always does.
+  const auto long_ask = static_cast<uint32_t>(testsupport::ScaledLimit(std::chrono::seconds(1)).count());
+  LastPaceTime = 0;  // as loaded: no paced step yet
+  // The first paced step: 10 ms whatever is asked.
+  const long long first = MillisecondsOf(PaceProbeCommand, long_ask);
   EXPECT_GE(first, 10);
-  EXPECT_LT(first, 250);
-  // Two in a row: 10 ms, then the full 300 ms.
+  EXPECT_LT(first, long_ask);
+  // Two in a row: 10 ms, then the full time asked. The third step begins about `second` after the
+  // second began; asking 300 ms plus twice `second` keeps it within the time asked however long
+  // the second took.
   const long long second = MillisecondsOf(PaceProbeCommand, 10);
   EXPECT_GE(second, 10);
-  const long long third = MillisecondsOf(PaceProbeCommand, 300);
-  EXPECT_GE(third, 300);
-  // After a quiet period longer than the step's own time: 10 ms.
-  Sleep(310);
-  const long long after_quiet = MillisecondsOf(PaceProbeCommand, 300);
+  const uint32_t third_ask = 300 + 2 * static_cast<uint32_t>(second);
+  const long long third = MillisecondsOf(PaceProbeCommand, third_ask);
+  EXPECT_GE(third, third_ask);
+  // After a quiet period longer than the time asked: 10 ms.
+  LastPaceTime = timeGetTime() - long_ask - 10;  // the last paced step began that long ago
+  const long long after_quiet = MillisecondsOf(PaceProbeCommand, long_ask);
   EXPECT_GE(after_quiet, 10);
-  EXPECT_LT(after_quiet, 250);
+  EXPECT_LT(after_quiet, long_ask);
 }
 
 TEST(PaceProbeCommand, RemembersTheTimeBeforeItsSleep) {
   const uint32_t before = timeGetTime();
   PaceProbeCommand(100);
+  const uint32_t after = timeGetTime();
+  // Taken on entry: not before the call, and at least the shortest sleep (10 ms) before it returned.
   EXPECT_GE(LastPaceTime, before);
-  EXPECT_LE(LastPaceTime, before + 5);
+  EXPECT_LE(LastPaceTime + 10, after);
 }
 
 TEST_F(ProbeFixture, StatusReadsFirmwareAndKeys) {
@@ -268,7 +278,8 @@ TEST_F(ProbeFixture, ConnectWithoutProbeReturnsAtOnce) {
   probe->Unplug();
   const auto start = Clock::now();
   EXPECT_EQ(ConnectProbe(), 0);
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+  // Without a probe nothing waits; a connect that waited would wait its 2 s settling pause.
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2000));
   EXPECT_TRUE(LogLines().empty());
 }
 
@@ -315,6 +326,7 @@ void RecordSimulatorCommand(int command) {
 TEST_F(ProbeFixture, SimulatorModeSendsNothing) {
   SimulatorActive = 1;
   SimulatorCommandHook = RecordSimulatorCommand;
+  g_simulator_count = 0;
   uint8_t status[8];
   std::memset(status, 0xAA, sizeof(status));
   EXPECT_EQ(GetProbeStatus(status), 1);

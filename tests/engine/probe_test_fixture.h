@@ -13,9 +13,11 @@
 #include "engine/engine_log.h"
 #include "engine/link/probe_commands.h"
 #include "engine/link/probe_link.h"
+#include "engine/link/simulator_command.h"
 #include "engine/acquisition/slice_queue.h"
 #include "platform/emulator/emulated_probe.h"
 #include "platform/emulator/emulator_backend.h"
+#include "tests/engine/engine_load_state.h"
 #include "tests/support/test_support.h"
 
 namespace probetest {
@@ -64,6 +66,14 @@ class ProbeFixture : public ::testing::Test {
     backend = UseEmulatedProbe(probe);
     LogLines().clear();
     LogTextListener = RecordLogLine;
+    // The engine as loaded: acquisition off with an empty notice ring, an empty log ring, no
+    // simulator, and no reader started (a stop stores 1 here too, and an upload that finds 1 starts
+    // the reader again).
+    enginetest::ResetAcquisition();
+    enginetest::ClearLogRing();
+    SimulatorActive = 0;
+    SimulatorCommandHook = nullptr;
+    ReaderRunning = 0;
     CreateUsbObjects();
   }
 

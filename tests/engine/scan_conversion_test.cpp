@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "tests/engine/engine_load_state.h"
+
 namespace {
 
 // Where a table sends one output pixel.
@@ -51,7 +53,11 @@ std::unique_ptr<SliceFrame> MakeFrame(F value, int vectors = 128, int samples = 
   return frame;
 }
 
+// Each test starts with no geometry built, so that its SetScanGeometry builds the tables whatever
+// an earlier test built or rebuilt directly with BuildConversionTable.
+
 TEST(SetScanGeometry, SameGeometryBuildsOnce) {
+  enginetest::ForgetScanGeometry();
   SetScanGeometry(111.0f, 13, 128, 128);
   EXPECT_EQ(ImageTable.ApexDistance, 13);
   EXPECT_EQ(LabelTable.ApexDistance, 13);
@@ -80,6 +86,7 @@ TEST(SetScanGeometry, SameGeometryBuildsOnce) {
 }
 
 TEST(SetScanGeometry, BuildsBothTables) {
+  enginetest::ForgetScanGeometry();
   SetScanGeometry(111.0f, 13, 128, 128);
   struct Expected {
     const ConversionTable& table;
@@ -109,6 +116,7 @@ TEST(SetScanGeometry, BuildsBothTables) {
 }
 
 TEST(BuildInterpolationWeights, CellsAndRebuild) {
+  enginetest::ForgetScanGeometry();
   SetScanGeometry(111.0f, 13, 128, 128);
   SelectConversionTable(0);
   // Cell 0 puts everything on (earlier vector, s), cell 255 on (later vector, s + 1).
@@ -144,6 +152,7 @@ TEST(BuildInterpolationWeights, CellsAndRebuild) {
 }
 
 TEST(MapSectorPixels, ApexAboveTheImageAtMiddleDepth) {
+  enginetest::ForgetScanGeometry();
   SetScanGeometry(111.0f, 13, 128, 128);
   const std::vector<PixelMapping> map = MapTable(ImageTable);
   // The apex lies at (255.5, -39): row 0 on the centre line is 12 7/8 samples away, before sample
@@ -174,6 +183,7 @@ TEST(MapSectorPixels, ApexAboveTheImageAtMiddleDepth) {
 }
 
 TEST(MapSectorPixels, EveryPixelOncePerDepth) {
+  enginetest::ForgetScanGeometry();
   struct Case {
     int apex;
     const char* depth;
@@ -199,6 +209,7 @@ TEST(MapSectorPixels, EveryPixelOncePerDepth) {
 }
 
 TEST(ConvertFrameImage, BrightFrameGives127InsideTheSector) {
+  enginetest::ForgetScanGeometry();
   struct Case {
     int apex;
     uint8_t background;
@@ -218,6 +229,7 @@ TEST(ConvertFrameImage, BrightFrameGives127InsideTheSector) {
 }
 
 TEST(ConvertFrameImage, NothingOfAnEarlierFrameSurvives) {
+  enginetest::ForgetScanGeometry();
   SetScanGeometry(111.0f, 13, 128, 128);
   const std::vector<PixelMapping> map = MapTable(ImageTable);
   auto image = std::make_unique<uint8_t[]>(512 * 384);
@@ -232,6 +244,7 @@ TEST(ConvertFrameImage, NothingOfAnEarlierFrameSurvives) {
 }
 
 TEST(ConvertFrameImage, InterpolatesBetweenTheFourSamples) {
+  enginetest::ForgetScanGeometry();
   SetScanGeometry(111.0f, 13, 128, 128);
   const std::vector<PixelMapping> map = MapTable(ImageTable);
   // Samples distinct across vectors and depth, so that each pixel's value pins down its four.
@@ -252,6 +265,7 @@ TEST(ConvertFrameImage, InterpolatesBetweenTheFourSamples) {
 }
 
 TEST(ConvertLabelImage, InsideOutsideAndFill) {
+  enginetest::ForgetScanGeometry();
   SetScanGeometry(111.0f, 13, 128, 128);
   const std::vector<PixelMapping> map = MapTable(LabelTable);
   auto label = std::make_unique<uint8_t[]>(256 * 192);
@@ -282,6 +296,7 @@ TEST(ConvertLabelImage, InsideOutsideAndFill) {
 }
 
 TEST(ConvertFrameImage, HeaderSizesBeyondTheFrameAreHeldToIt) {
+  enginetest::ForgetScanGeometry();
   SetScanGeometry(111.0f, 13, 128, 128);
   auto image = std::make_unique<uint8_t[]>(512 * 384);
   auto reference = std::make_unique<uint8_t[]>(512 * 384);
@@ -307,6 +322,7 @@ TEST(ConvertFrameImage, HeaderSizesBeyondTheFrameAreHeldToIt) {
 }
 
 TEST(BuildConversionTable, GeometryBeyondTheStorageIsIgnored) {
+  enginetest::ForgetScanGeometry();
   SetScanGeometry(111.0f, 13, 128, 128);
   struct Case {
     int width, height, stride, vectors, samples;
@@ -331,6 +347,7 @@ TEST(BuildConversionTable, GeometryBeyondTheStorageIsIgnored) {
 }
 
 TEST(FeedVectorPair, ResultsPerVectorIndex) {
+  enginetest::ForgetScanGeometry();
   SetScanGeometry(111.0f, 13, 128, 128);
   SelectConversionTable(0);
   uint8_t previous[512] = {};
@@ -354,6 +371,7 @@ TEST(FeedVectorPair, ResultsPerVectorIndex) {
 }
 
 TEST(FillConversionImage, FillsEachRowOfTheCurrentTable) {
+  enginetest::ForgetScanGeometry();
   SetScanGeometry(111.0f, 13, 128, 128);
   SelectConversionTable(1);
   FillConversionImage(9);

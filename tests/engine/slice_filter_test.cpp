@@ -54,11 +54,20 @@ void UseWorkingSettings() {
   DirectionalGainOn = 1;
 }
 
+// The settings as the process loaded them, taken before any test runs: their initialisers are
+// constants, so they hold their values before this file's own initialisation reads them.
+const struct {
+  float strength = NlmStrength;
+  int32_t variant = NlmVariant;
+  uint8_t gain_on = DirectionalGainOn;
+  int32_t time_ms = NlmTimeMs;
+} kAtLoad;
+
 TEST(FilterSlice, SettingsStartWithTheirLoadValues) {
-  EXPECT_EQ(NlmStrength, 1.0f);
-  EXPECT_EQ(NlmVariant, 0);
-  EXPECT_EQ(DirectionalGainOn, 0);
-  EXPECT_EQ(NlmTimeMs, 0);
+  EXPECT_EQ(kAtLoad.strength, 1.0f);
+  EXPECT_EQ(kAtLoad.variant, 0);
+  EXPECT_EQ(kAtLoad.gain_on, 0);
+  EXPECT_EQ(kAtLoad.time_ms, 0);
 }
 
 TEST(FilterSlice, AllEqualFrameGivesZeroEchoAndFullMask) {
@@ -114,9 +123,11 @@ TEST(FilterSlice, SpeckleSliceMarksTheEllipseAndKeepsTheBorder) {
 TEST(FilterSlice, OnlyEveryFourthSampleCounts) {
   UseWorkingSettings();
   FillSpeckle(&Source, 2);
+  // The frames are compared whole, also past the 128 x 128 that the filter writes: all start zero.
+  static SliceFrame changed, filtered2, mask2;
+  for (SliceFrame* frame : {&Filtered, &Mask, &filtered2, &mask2}) std::memset(frame, 0, sizeof(*frame));
   FilterSlice(1, 4, &Source, &Filtered, &Mask);  // the first slice after load normalises apart
   FilterSlice(1, 4, &Source, &Filtered, &Mask);
-  static SliceFrame changed, filtered2, mask2;
   std::memcpy(&changed, &Source, sizeof(Source));
   for (auto& row : changed.Samples) {
     for (int s = 0; s < NumSamples; ++s) {
@@ -239,6 +250,7 @@ TEST(ApplyDirectionalGain, BrightensAcrossTheVectorsMostAndUpwardsLeast) {
 }
 
 TEST(RecordNlmTime, KeepsARunningMean) {
+  NlmTimeMs = 0;  // as loaded: no time recorded yet
   RecordNlmTime(50);
   EXPECT_EQ(NlmTimeMs, 5);
   int previous = NlmTimeMs;

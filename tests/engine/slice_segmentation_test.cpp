@@ -11,6 +11,7 @@
 #include "engine/conversion/scan_conversion.h"
 #include "engine/scan_settings.h"
 #include "engine/filter/slice_filter.h"
+#include "tests/engine/engine_load_state.h"
 
 namespace {
 
@@ -378,11 +379,12 @@ TEST(ApplyFir, EndsStayCopies) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(destination[i], expected[i]) << i;
 }
 
-// 24 fresh results and the pointer list SmoothRadii takes.
+// 24 fresh results and the pointer list SmoothRadii takes; the radius table as loaded.
 struct SlotResults {
   std::unique_ptr<SliceResult[]> results{new SliceResult[MaxNumSlices]};
   SliceResult* pointers[MaxNumSlices];
   SlotResults() {
+    enginetest::ClearRadiusTable();
     std::memset(static_cast<void*>(results.get()), 0, sizeof(SliceResult) * MaxNumSlices);
     for (int s = 0; s < MaxNumSlices; ++s) pointers[s] = &results[s];
   }
@@ -472,8 +474,10 @@ std::unique_ptr<SliceFrame> DiscFrame(int slot, double centre_row, double radius
   return frame;
 }
 
+// The working filter settings, 16 cm, the probe's conversion tables and the radius table as loaded.
 struct PipelineSetup {
   PipelineSetup() {
+    enginetest::ClearRadiusTable();
     NlmStrength = 0.6f;
     NlmVariant = 2;
     DirectionalGainOn = 1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -11,11 +12,16 @@
 namespace {
 
 TEST(TimeGetTime, AdvancesAcrossSleep) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
   const DWORD before = timeGetTime();
   Sleep(20);
   const DWORD elapsed = timeGetTime() - before;  // unsigned difference survives the 2^32 wrap
+  const auto measured = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
   EXPECT_GE(elapsed, 20u);
-  EXPECT_LT(elapsed, 2000u);
+  // Milliseconds: no more than the steady clock measured around it, plus one for the whole
+  // milliseconds of both readings.
+  EXPECT_LE(elapsed, static_cast<DWORD>(measured.count()) + 1);
 }
 
 TEST(TimeBeginPeriod, AcceptsOnlyValidPeriods) {

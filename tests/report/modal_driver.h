@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -26,23 +27,23 @@ T* OpenModal() {
 }
 
 // Once `find` answers a window, runs `act` on it (once). When none appears within `limit_ms`
-// (stretched by the tests' time-out scale), the
-// test fails and every open dialog is rejected, so that the test does not hang in the modal loop
-// it is about to enter. Call before the code that opens the window.
+// (stretched by the time-out scale), the test fails and every open dialog is rejected, so that the
+// test does not hang in the modal loop it is about to enter. Call before the code that opens the
+// window.
 template <typename T>
 void WhenFound(std::function<T*()> find, std::function<void(T*)> act, int limit_ms = 10000) {
   auto* timer = new QTimer(qApp);
   auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
-  const qint64 limit = ScaledLimit(std::chrono::milliseconds(limit_ms)).count();
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, find, act, limit] {
+  limit_ms = static_cast<int>(ScaledLimit(std::chrono::milliseconds(limit_ms)).count());
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, find, act, limit_ms] {
     if (T* w = find()) {
       timer->stop();
       timer->deleteLater();
       act(w);
       return;
     }
-    if (clock->elapsed() > limit) {
+    if (clock->elapsed() > limit_ms) {
       timer->stop();
       timer->deleteLater();
       ADD_FAILURE() << "no modal window of the expected kind opened";
