@@ -107,7 +107,6 @@ class ExportInsideCallback : public ::testing::TestWithParam<Row> {
     ASSERT_TRUE(host.PumpUntil([&] { return core().IsProbeConnected() == crOk; }, 20s));
     ASSERT_EQ(core().ShowCore(1), crOk);
   }
-  void TearDown() override { CoreHost::Records().clear(); }
   const CoreExports& core() const { return host.Core(); }
 
   void ExpectWindow(Window window) {
