@@ -108,7 +108,8 @@ TCoreResult BELMARIN_STDCALL SetOverlayActive(int32_t on);
 TCoreResult BELMARIN_STDCALL GetOverlayActive(int32_t* on);
 /* Starts the live pre-scan (as the window's Start). */
 TCoreResult BELMARIN_STDCALL PreScan(void);
-/* Starts the scan from a running pre-scan. */
+/* Starts the scan from a running pre-scan; crOk also when the probe's start key has begun it
+ * already (that scan runs on), crNoPreScan when the window no longer runs the pre-scan. */
 TCoreResult BELMARIN_STDCALL Scan(void);
 /* Stops any pre-scan or scan and clears the examination. */
 TCoreResult BELMARIN_STDCALL Restart(void);
