@@ -3,8 +3,10 @@
 // GetCoreVersion refuse as no probe. A refused getter leaves its out value alone.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "tests/core_host/core_host.h"
@@ -16,6 +18,9 @@ using corehost::CoreHost;
 using namespace std::chrono_literals;
 
 constexpr int32_t kUntouched = -77;
+
+// The result type has a fixed 32-bit base, so the fault result -1 is one of its values.
+static_assert(std::is_same_v<std::underlying_type_t<TCoreResult>, int32_t>);
 
 // One export called with a typical argument; `out` is the getter's out value.
 struct ResultCall {
