@@ -14,6 +14,7 @@
 #include "core/form_simulator.h"
 #include "core/patient_form.h"
 #include "core/power_off_form.h"
+#include "core/translate_forms.h"
 #include "platform/os/priority.h"
 #include "platform/vcl/forms.h"
 
@@ -77,6 +78,7 @@ void InitCoreApplication() {
 }
 
 void CloseCoreApplication() {
+  ForgetCaptions();  // they name controls of the forms released here
   delete Application;  // releases the forms it owns
   Application = nullptr;
   DarkForm = nullptr;
