@@ -14,7 +14,8 @@
  * value only when it returns crOk; its pointer must be valid.
  *
  * A fault inside the library that ends an export early is shown by the library's exception display
- * and gives the result -1 (not a TCoreResult value); a text getter then gives null.
+ * and gives the result -1 (a value of TCoreResult outside its named values); a text getter then
+ * gives null.
  */
 #ifndef BELMARIN_CORE32_H
 #define BELMARIN_CORE32_H
@@ -31,8 +32,15 @@
 extern "C" {
 #endif
 
-/* Result of every command and of every getter that does not return text. */
-typedef enum TCoreResult {
+/* Result of every command and of every getter that does not return text: a 32-bit int, so that
+ * the fault result -1 is a value of the type. C++ and C23 fix the enumeration's underlying type;
+ * earlier C cannot, so there the type is int32_t and the enumeration names its values. */
+#if defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 202311L)
+#define BELMARIN_CORE_RESULT_BASE : int32_t
+#else
+#define BELMARIN_CORE_RESULT_BASE
+#endif
+enum TCoreResult BELMARIN_CORE_RESULT_BASE {
   crOk = 0,
   crAlreadyStarted = 1, /* StartCore while started */
   crNotStarted = 2,     /* any other export before StartCore or after StopCore */
@@ -41,7 +49,13 @@ typedef enum TCoreResult {
   crPreScanActive = 5,  /* PreScan while a pre-scan or scan runs */
   crNoPreScan = 6,      /* Scan without a running pre-scan */
   crScanActive = 7      /* Scan while a scan runs */
-} TCoreResult;
+};
+#if defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 202311L)
+typedef enum TCoreResult TCoreResult;
+#else
+typedef int32_t TCoreResult;
+#endif
+#undef BELMARIN_CORE_RESULT_BASE
 
 /* The exported scan state; it follows the images that reach the host. */
 typedef enum TCoreScanState {
@@ -108,7 +122,8 @@ TCoreResult BELMARIN_STDCALL SetOverlayActive(int32_t on);
 TCoreResult BELMARIN_STDCALL GetOverlayActive(int32_t* on);
 /* Starts the live pre-scan (as the window's Start). */
 TCoreResult BELMARIN_STDCALL PreScan(void);
-/* Starts the scan from a running pre-scan. */
+/* Starts the scan from a running pre-scan; crOk also when the probe's start key has begun it
+ * already (that scan runs on), crNoPreScan when the window no longer runs the pre-scan. */
 TCoreResult BELMARIN_STDCALL Scan(void);
 /* Stops any pre-scan or scan and clears the examination. */
 TCoreResult BELMARIN_STDCALL Restart(void);

@@ -78,6 +78,7 @@ void InitCoreApplication() {
 }
 
 void CloseCoreApplication() {
+  ForgetCaptions();  // they name controls of the forms released here
   delete Application;  // releases the forms it owns
   // What the first show and the first translation recorded belongs to the forms just released: a
   // later start-up in this process records anew instead of reaching for the old controls.

@@ -68,9 +68,10 @@ extern TCoreState CoreState;
 // then InvokeHostCallback for good.
 extern CoreCallback CallbackSlot;
 
-// Calls the host's callback, when there is one, with the same arguments; an exception it throws is
-// caught and ignored. Then moves CoreScanState after the image: cssIdle for ikResult, cssPreScan for
-// index 0, cssScan otherwise. Runs inside the library's timers.
+// Moves CoreScanState after the image (cssIdle for ikResult, cssPreScan for index 0, cssScan
+// otherwise), then calls the host's callback, when there is one, with the same arguments; an
+// exception it throws is caught and ignored. A state that the host sets from inside its callback
+// stands. Runs inside the library's timers.
 void BELMARIN_STDCALL InvokeHostCallback(int32_t index, int32_t positions, int32_t kind,
                                          int32_t bitmap, int32_t status, int32_t volume,
                                          int32_t highest);

@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/core_state.h"
 #include "core/dark_form.h"
 #include "engine/acquisition/acquisition.h"
 #include "engine/files/raw_slice_file.h"
 #include "engine/link/simulator_command.h"
 #include "engine/scan_settings.h"
+#include "engine/scan_state.h"
 #include "platform/os/win_messages.h"
 #include "platform/vcl/file_dialogs.h"
 #include "platform/vcl/std_controls.h"
@@ -172,8 +174,11 @@ void TFormSimulator::ButtonLoadDataFilesClick(TObject*) {
   MemoFileList->Lines()->EndUpdate();
 }
 
-// Bound to the double clicks on "SYSTEM" and "BATTERY" of the main window.
+// Bound to the double clicks on "SYSTEM" and "BATTERY" of the main window. Not while a pre-scan
+// or scan runs (the setup button is disabled then too): the simulator would feed the slice queue
+// beside the streaming probe, and the probe would go on streaming under it.
 void TDarkForm::sLabelBatteryStatusDblClick(TObject*) {
+  if (MainScanState == ssPreScan || MainScanState == ssScan) return;
   if (FormSimulator) FormSimulator->ShowModal();
 }
 

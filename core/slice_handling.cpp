@@ -123,6 +123,9 @@ void TDarkForm::WMSliceReady(int32_t WParam, int32_t LParam) {
       DetectScanSlot(Detector.get(), &Store, slot);
       CopyImageToBitmap(&Store.Slots[slot].ImageDesc, live, 0, 0);
       SendImagesToHost(slot, nullptr, nullptr, nullptr, nullptr, live);
+      // The host may call an export from inside its callback. Once the window has left the scan,
+      // the rest of the slot is not handed over and the scan does not end here.
+      if (MainScanState != ssScan) return;
 
       if (slot == HorizontalSlot || slot == VerticalSlot) {
         const bool vertical = slot == VerticalSlot;
@@ -132,6 +135,7 @@ void TDarkForm::WMSliceReady(int32_t WParam, int32_t LParam) {
         DrawGenderOverlay(plane, female, vertical);
         plane->Repaint();
         SendImagesToHost(slot, nullptr, vertical ? nullptr : bitmap, vertical ? bitmap : nullptr, nullptr, nullptr);
+        if (MainScanState != ssScan) return;
       } else if (slot == LastSlot) {
         OnClickScanHandler(sBitBtnStart);
         const uint8_t valid = CheckFinishedScan(Detector.get(), &Store);
@@ -155,6 +159,8 @@ void TDarkForm::WMSliceReady(int32_t WParam, int32_t LParam) {
           SetCurrentVolume(0);
         }
         SendImagesToHost(0, nullptr, nullptr, nullptr, ImageROI->Picture()->Bitmap(), nullptr);
+        // A pre-scan or reset that the host began inside the result's callback keeps its progress.
+        if (MainScanState != ssFreeze) return;
       }
       ShowProgress(ScanProgress(slot));
       break;

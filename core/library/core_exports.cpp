@@ -7,6 +7,7 @@
 #include "core/dark_form.h"
 #include "core/library/export_guard.h"
 #include "core/scan_state_machine.h"
+#include "engine/scan_state.h"
 
 namespace {
 
@@ -225,6 +226,14 @@ CORE_EXPORT TCoreResult BELMARIN_STDCALL Scan(void) {
     if (TCoreResult r = GetterChecks(); r != crOk) return r;
     if (CoreState.CoreScanState == cssIdle) return crNoPreScan;
     if (CoreState.CoreScanState == cssScan) return crScanActive;
+    // The probe's keys move the window on before any image tells the host: the start key may have
+    // begun the scan already (its first slice not yet here), which a click would stop again, or
+    // the enter key may have ended the pre-scan.
+    if (MainScanState == ssScan) {
+      CoreState.CoreScanState = cssScan;
+      return crOk;
+    }
+    if (MainScanState != ssPreScan) return crNoPreScan;
     CoreState.CoreScanState = cssScan;
     TDarkForm* form = Window();
     form->OnClickScanHandler(form->sBitBtnScan);

@@ -160,6 +160,14 @@ void EmulatedProbe::DropVectors(int count) {
   drop_vectors_ = count;
 }
 
+void EmulatedProbe::HoldVectors(bool hold) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    hold_vectors_ = hold;
+  }
+  wake_.notify_all();
+}
+
 void EmulatedProbe::DuplicateVectors(int count) {
   std::lock_guard<std::mutex> lock(mutex_);
   duplicate_vectors_ = count;
@@ -614,7 +622,7 @@ void EmulatedProbe::StreamLoop() {
       reads_.erase(read);
       continue;
     }
-    if (!CanStreamLocked()) {
+    if (!CanStreamLocked() || hold_vectors_) {
       wake_.wait(lock);
       continue;
     }

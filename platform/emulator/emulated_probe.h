@@ -115,6 +115,9 @@ class BELMARIN_API EmulatedProbe {
   void DropVectors(int count);                      // vectors are not sent; the counter still advances
   void DuplicateVectors(int count);                 // vectors are sent twice, same counter
   void SetPacketLength(uint32_t length, int count); // packets of `length` bytes (0..576)
+  // While held, no vector leaves the probe and reads stay pending; released, the stream goes on
+  // with the vector it stopped at. Lets a test act between two steps of the firmware.
+  void HoldVectors(bool hold);
 
   // --- Unplugs at a chosen moment, as a cable pulled just then; each fires once, and Replug
   // brings the probe back.
@@ -226,6 +229,7 @@ class BELMARIN_API EmulatedProbe {
   int timeout_after_ = 0;  // blocks still taken before the time-outs
   int skip_counter_ = 0;
   int drop_vectors_ = 0;
+  bool hold_vectors_ = false;
   int duplicate_vectors_ = 0;
   bool resend_pending_ = false;
   uint32_t odd_length_ = 0;

@@ -1,9 +1,10 @@
 // The main window's slice handler in process, fed straight through ReceiveVector (no probe): the
-// result status by the setup settings, and the clearing of slots and images when a notice arrives
-// after a scan.
+// result status by the setup settings, the volume with phantom correction and at the threshold,
+// and the clearing of slots and images when a notice arrives after a scan.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -15,6 +16,7 @@
 #include "core/dark_form.h"
 #include "core/slice_handling.h"
 #include "engine/acquisition/acquisition.h"
+#include "engine/conversion/ray_geometry.h"
 #include "engine/scan_settings.h"
 #include "engine/scan_state.h"
 #include "platform/emulator/phantom_select.h"
@@ -44,6 +46,7 @@ class SliceHandlerTest : public ::testing::Test {
     calls.clear();
     CallbackSlot = &Record;
     RotationPositions = 24;
+    calls.clear();  // also when the whole program runs in one process
   }
   void TearDown() override { CloseCoreApplication(); }
 
@@ -128,6 +131,69 @@ TEST_F(SliceHandlerTest, ValidScanShowsItsVolume) {
   ASSERT_NE(CallbackBitmap, nullptr);
   EXPECT_EQ(CallbackBitmap->PixelFormat(), pf8bit);
   EXPECT_EQ(CallbackBitmap->ColorTable().size(), f->ImageROI->Picture()->Bitmap()->ColorTable().size());
+}
+
+// With phantom correction on, the radii are converted once with the factor of the depth (0.45 at
+// 16 cm), not twice without it, and the volume reported is the volume of the radii so converted.
+// The last slot shows the conversion: the smoothing across the slots at the end of the scan comes
+// before it, so its converted radii belong to its stored ones.
+TEST_F(SliceHandlerTest, PhantomCorrectionReachesTheVolume) {
+  ASSERT_EQ(DepthSetting, 1);
+  ASSERT_NO_FATAL_FAILURE(FullScan("patient:300ml"));
+  const int32_t uncorrected = CurrentVolume;
+  PhantomCorrection = 1;
+  calls.clear();
+  ASSERT_NO_FATAL_FAILURE(FullScan("patient:300ml"));
+  const std::vector<Call> results = Results();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].status, vsValid);
+  const SliceResult& last = Store(f).Slots[23].Result;
+  const float column = static_cast<float>(last.CentreColumn);
+  const float row = static_cast<float>(last.CentreRow);
+  int corrected_rays = 0;
+  for (int k = 0; k < NumRays; ++k) {
+    const float radius = last.Rays[k].SliceRadius;
+    const float once = ConvertRayRadius(SectorAngle, 0.45f, column, row, k, radius);
+    const float twice = ConvertRayRadius(SectorAngle, 1.0f, column, row, k,
+                                         ConvertRayRadius(SectorAngle, 1.0f, column, row, k, radius));
+    EXPECT_EQ(last.Rays[k].ConvertedSliceRadius, once) << "ray " << k;
+    corrected_rays += once != twice;
+  }
+  EXPECT_GT(corrected_rays, NumRays / 2) << "the correction changes the radii";
+  EXPECT_EQ(results[0].volume, static_cast<int32_t>(ScanVolume(&Store(f))));
+  EXPECT_EQ(results[0].volume, CurrentVolume);
+  EXPECT_NE(results[0].volume, uncorrected);
+}
+
+// The volume is truncated to whole ml before the threshold of 5 ml decides its status. The pixel
+// size scales the volume of the same slots to the volume of each row.
+TEST_F(SliceHandlerTest, VolumeIsTruncatedBeforeTheThreshold) {
+  ASSERT_NO_FATAL_FAILURE(FullScan("patient:300ml"));
+  const float full = ScanVolume(&Store(f));
+  ASSERT_GT(full, 100.0f);
+  const float pixel = PixelSize;
+  const struct {
+    float ml;
+    int32_t volume;
+    int32_t status;
+  } rows[] = {
+      {4.9f, 4, vsBelowThreshold},  // below the threshold once truncated
+      {5.0f, 5, vsValid},           // at the threshold
+  };
+  for (const auto& row : rows) {
+    // The volume grows with the cube of the pixel size; the last steps are taken in ulps.
+    PixelSize = pixel * std::cbrt(row.ml / full);
+    while (ScanVolume(&Store(f)) < row.ml) PixelSize = std::nextafter(PixelSize, 1.0f);
+    while (ScanVolume(&Store(f)) > row.ml + 1e-4f) PixelSize = std::nextafter(PixelSize, 0.0f);
+    ASSERT_GE(ScanVolume(&Store(f)), row.ml - 1e-4f) << row.ml;
+    calls.clear();
+    ASSERT_NO_FATAL_FAILURE(FullScan("patient:300ml"));
+    const std::vector<Call> results = Results();
+    ASSERT_EQ(results.size(), 1u) << row.ml;
+    EXPECT_EQ(results[0].volume, row.volume) << row.ml;
+    EXPECT_EQ(results[0].status, row.status) << row.ml;
+    EXPECT_EQ(f->sLabelCurrVolume->Caption(), " " + std::to_string(row.volume) + " ml ") << row.ml;
+  }
 }
 
 TEST_F(SliceHandlerTest, NoticeAfterAScanClearsTheSlots) {

@@ -1,12 +1,19 @@
-// The exports' first two checks: before StartCore (and after StopCore) every export but StartCore
-// refuses as not started; without a probe all but StartCore, StopCore, ShowCore, UseDarkSkin and
-// GetCoreVersion refuse as no probe. A refused getter leaves its out value alone.
+// The exports' checks: before StartCore (and after StopCore) every export but StartCore refuses as
+// not started; without a probe all but StartCore, StopCore, ShowCore, UseDarkSkin and
+// GetCoreVersion refuse as no probe; while a pre-scan or scan runs the five setters,
+// GetRotationPositions and GetOverlayActive refuse as busy. A refused getter leaves its out value
+// alone. Also what StopCore and UseDarkSkin do.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "platform/emulator/emulated_probe.h"
+#include "platform/vcl/skins.h"
 #include "tests/core_host/core_host.h"
 
 namespace {
@@ -16,6 +23,9 @@ using corehost::CoreHost;
 using namespace std::chrono_literals;
 
 constexpr int32_t kUntouched = -77;
+
+// The result type has a fixed 32-bit base, so the fault result -1 is one of its values.
+static_assert(std::is_same_v<std::underlying_type_t<TCoreResult>, int32_t>);
 
 // One export called with a typical argument; `out` is the getter's out value.
 struct ResultCall {
@@ -131,6 +141,118 @@ TEST_F(CoreExportsWithoutProbe, OnlyTheFiveLifeCycleExportsWorkWithoutAProbe) {
   EXPECT_EQ(core.GetFirmwareVersion(), nullptr);
   EXPECT_STREQ(core.GetCoreVersion(), "4.5.3.1");
   EXPECT_EQ(core.StopCore(), crOk);
+}
+
+const ResultCall& CallNamed(const std::string& name) {
+  for (const ResultCall& c : ResultCalls())
+    if (name == c.name) return c;
+  throw std::invalid_argument("no export " + name);
+}
+
+class CoreExportsWithProbe : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    probe = corehost::AttachEmulatedProbe(100.0, "patient:300ml");
+    ASSERT_TRUE(host.Load()) << host.Error();
+    ASSERT_EQ(core().StartCore(CoreHost::RecordingCallback()), crOk);
+    ASSERT_TRUE(host.PumpUntil([&] { return core().IsProbeConnected() == crOk; }, 20s));
+  }
+  const CoreExports& core() const { return host.Core(); }
+
+  std::shared_ptr<EmulatedProbe> probe;
+  CoreHost host;
+};
+
+// Every export while the exported state is a pre-scan and then a scan. Nothing is dispatched in
+// between, so the state stays as the commands left it.
+TEST_F(CoreExportsWithProbe, SettersAndTwoGettersRefuseWhileAPreScanOrScanRuns) {
+  const struct {
+    const char* name;
+    TCoreResult result;  // in a pre-scan and in a scan
+  } rows[] = {
+      {"ShowCore", crOk},
+      {"UseDarkSkin", crOk},
+      {"IsProbeConnected", crOk},
+      {"SetGender", crBusy},
+      {"GetGender", crOk},  // answers
+      {"SetScanDepth", crBusy},
+      {"GetScanDepth", crOk},  // answers
+      {"SetRotationPositions", crBusy},
+      {"GetRotationPositions", crBusy},
+      {"SetPhantomCorrection", crBusy},
+      {"GetPhantomCorrection", crOk},  // answers
+      {"SetOverlayActive", crBusy},
+      {"GetOverlayActive", crBusy},
+      {"PreScan", crPreScanActive},
+  };
+  for (const char* phase : {"pre-scan", "scan"}) {
+    SCOPED_TRACE(phase);
+    if (std::string(phase) == "pre-scan")
+      ASSERT_EQ(core().PreScan(), crOk);
+    else
+      ASSERT_EQ(core().Scan(), crOk);
+    for (const auto& row : rows) {
+      int32_t out = kUntouched;
+      EXPECT_EQ(CallNamed(row.name).call(core(), &out), row.result) << row.name;
+      if (row.result != crOk) {
+        EXPECT_EQ(out, kUntouched) << row.name;
+      }
+    }
+    int32_t out = kUntouched;
+    EXPECT_EQ(core().GetGender(&out), crOk);
+    EXPECT_EQ(out, 0) << "female: the refused SetGender(1) changed nothing";
+    EXPECT_EQ(core().GetScanDepth(&out), crOk);
+    EXPECT_EQ(out, 16) << "the refused SetScanDepth(10) changed nothing";
+    EXPECT_EQ(core().GetPhantomCorrection(&out), crOk);
+    EXPECT_EQ(out, 0) << "the refused SetPhantomCorrection(1) changed nothing";
+    EXPECT_EQ(core().StartCore(nullptr), crAlreadyStarted);
+    EXPECT_STREQ(core().GetSerialNumber(), "0.0.0");
+    EXPECT_NE(core().GetFirmwareVersion(), nullptr);
+    EXPECT_STREQ(core().GetCoreVersion(), "4.5.3.1");
+  }
+  EXPECT_EQ(core().Scan(), crScanActive);
+  EXPECT_EQ(core().Restart(), crOk);
+  int32_t out = kUntouched;
+  EXPECT_EQ(core().GetRotationPositions(&out), crOk);
+  EXPECT_EQ(out, 12) << "the refused SetRotationPositions(6) changed nothing";
+  EXPECT_EQ(core().GetOverlayActive(&out), crOk);
+  EXPECT_EQ(out, 0) << "the refused SetOverlayActive(1) changed nothing";
+}
+
+// StopCore during a pre-scan after a scan: Clear / New Patient (phantom correction off, the
+// highest volume gone, the window reset and the probe at rest), and the window hidden.
+TEST_F(CoreExportsWithProbe, StopCoreClearsForANewPatientAndHidesTheWindow) {
+  ASSERT_EQ(core().ShowCore(1), crOk);
+  ASSERT_EQ(core().PreScan(), crOk);
+  ASSERT_TRUE(host.PumpUntil([] { return corehost::CountOfKind(ikLive) >= 1; }));
+  ASSERT_EQ(core().Scan(), crOk);
+  ASSERT_TRUE(host.PumpUntil([] { return corehost::CountOfKind(ikResult) > 0; }, 20s));
+  ASSERT_GT(CoreHost::RecordsOfKind(ikResult).back().highest, 0);
+  ASSERT_EQ(core().SetPhantomCorrection(1), crOk);
+  ASSERT_EQ(core().PreScan(), crOk);
+  ASSERT_TRUE(host.PumpUntil(corehost::WindowShowsPreScan));
+  ASSERT_TRUE(CoreHost::WindowVisible("DarkForm"));
+
+  ASSERT_EQ(core().StopCore(), crOk);
+  EXPECT_FALSE(CoreHost::WindowVisible("DarkForm"));
+  EXPECT_TRUE(corehost::WindowShowsReset());
+  EXPECT_EQ(probe->Mode(), ProbeMode::Parked);
+
+  ASSERT_EQ(core().StartCore(CoreHost::RecordingCallback()), crOk);
+  int32_t on = kUntouched;
+  EXPECT_EQ(core().GetPhantomCorrection(&on), crOk);
+  EXPECT_EQ(on, 0);
+  const size_t live = corehost::CountOfKind(ikLive);
+  ASSERT_EQ(core().PreScan(), crOk);
+  ASSERT_TRUE(host.PumpUntil([&] { return corehost::CountOfKind(ikLive) > live; }));
+  EXPECT_EQ(CoreHost::RecordsOfKind(ikLive).back().highest, 0);
+}
+
+TEST_F(CoreExportsWithProbe, UseDarkSkinSwitchesTheSkin) {
+  for (int dark : {0, 1, 0}) {
+    ASSERT_EQ(core().UseDarkSkin(dark), crOk);
+    EXPECT_EQ(TsSkinManager::Current() != nullptr, dark != 0) << dark;
+  }
 }
 
 }  // namespace

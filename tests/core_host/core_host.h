@@ -74,7 +74,9 @@ void UseEmptyBus();
 
 class CoreHost {
  public:
-  CoreHost() = default;
+  // A new host has received nothing: the records are empty and the callback does not throw, so
+  // that each test starts afresh also when the whole test program runs in one process.
+  CoreHost();
   ~CoreHost();
   CoreHost(const CoreHost&) = delete;
   CoreHost& operator=(const CoreHost&) = delete;

@@ -180,6 +180,58 @@ TEST_F(CoreWithProbe, StartKeyDoesNothingDuringAScanEnterKeyAbortsIt) {
   EXPECT_TRUE(CoreIdle(core));
 }
 
+// PreScan and Scan act on the window as the probe's keys left it. The probe holds its vectors
+// from before the key until after the export, so that no image in between moves the exported
+// state: the host calls while the window is a step ahead of the images it has seen.
+TEST_F(CoreWithProbe, ScanCommandsFollowTheWindowThatAProbeKeyMoved) {
+  const struct {
+    const char* name;
+    bool host_pre_scan;           // the host's PreScan first, with a live image seen
+    bool start_key;               // the key then pressed: start, or enter
+    bool (*window)();             // where the key takes the window
+    TCoreResult (*CoreExports::*call)();
+    TCoreResult result;
+    bool scan_follows;            // a whole scan reaches the host; else nothing does
+  } rows[] = {
+      // The start key began the scan before its first slice came: Scan lets it run.
+      {"Scan in a scan begun by the key", true, true, WindowShowsScan, &CoreExports::Scan, crOk, true},
+      // The start key began a pre-scan that no live image has shown yet: PreScan starts the scan.
+      {"PreScan in a pre-scan begun by the key", false, true, WindowShowsPreScan, &CoreExports::PreScan, crOk, true},
+      // The enter key ended the host's pre-scan: Scan has no pre-scan to start from.
+      {"Scan after the key reset", true, false, WindowShowsReset, &CoreExports::Scan, crNoPreScan, false},
+  };
+  const CoreExports& core = host.Core();
+  ASSERT_EQ(core.StartCore(CoreHost::RecordingCallback()), crOk);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    CoreHost::Records().clear();
+    ASSERT_EQ(core.Restart(), crOk);
+    if (row.host_pre_scan) {
+      ASSERT_EQ(core.PreScan(), crOk);
+      ASSERT_TRUE(host.PumpUntil([] { return CountOfKind(ikLive) >= 1; }));
+    }
+    probe->HoldVectors(true);
+    if (row.start_key)
+      probe->PressStartKey();
+    else
+      probe->PressEnterKey();
+    ASSERT_TRUE(host.PumpUntil(row.window));
+    const size_t seen = CoreHost::Records().size();
+    EXPECT_EQ((core.*row.call)(), row.result);
+    probe->HoldVectors(false);
+    if (row.scan_follows) {
+      ASSERT_TRUE(host.PumpUntil([] { return CountOfKind(ikResult) > 0; }, 20s));
+      EXPECT_EQ(ReceivedScan(), ScanSequence(12));
+      EXPECT_TRUE(CoreIdle(core));
+    } else {
+      host.Pump(300ms);
+      EXPECT_EQ(CoreHost::Records().size(), seen);
+      EXPECT_TRUE(WindowShowsReset());
+    }
+    EXPECT_EQ(probe->Mode(), ProbeMode::Parked);
+  }
+}
+
 TEST_F(CoreWithProbe, ThrowingCallbackStillSeesTheWholeScan) {
   const CoreExports& core = host.Core();
   CoreHost::ThrowFromCallback(true);

@@ -1,7 +1,8 @@
 // The simulator end to end, as a person uses it: the phantom slice tool records a scan of a
 // 300 ml bladder into raw slice files; in the host's shown window a double click on "SYSTEM"
 // opens the simulator, whose file dialog takes the 24 files; "Start Simulator" replaces the probe
-// (there is none on the bus), and the host's pre-scan and scan end in a result with the volume.
+// (none on the bus, or one at rest), and the host's pre-scan and scan end in a result with the
+// volume. While a probe streams, the double click does nothing.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/emulator/emulated_probe.h"
 #include "platform/vcl/forms.h"
 #include "tests/core_host/core_host.h"
 #include "tests/support/file_dialog_driver.h"
@@ -66,17 +68,29 @@ void StartSimulatorWhenLoaded() {
   timer->start(1);
 }
 
-TEST(Simulator, ReplaysARecordedScanInPlaceOfTheProbe) {
-  testsupport::TempDir dir;
+// Records a scan of a 300 ml bladder into 24 slice files in `dir`; `typed` gets their names as a
+// user types them into the file dialog.
+void RecordSlices(const testsupport::TempDir& dir, std::string& typed) {
   const std::string command = std::string(WRITE_PHANTOM_SLICES) + " patient:300ml 16 " + dir.path();
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  std::string typed;
+  typed.clear();
   for (int i = 1; i <= 24; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "/SLICE_%02d.ZIDA", i);
     ASSERT_TRUE(std::filesystem::exists(dir.path() + name)) << name;
     typed += "\"" + dir.path() + name + "\" ";
   }
+}
+
+bool SimulatorStarted() {
+  return CoreHost::ControlCaption("FormSimulator", "ButtonStartStopSim") == "Stop Simulator" &&
+         !FindControl("FormSimulator", "ButtonStartStopSim")->Showing();
+}
+
+TEST(Simulator, ReplaysARecordedScanInPlaceOfTheProbe) {
+  testsupport::TempDir dir;
+  std::string typed;
+  ASSERT_NO_FATAL_FAILURE(RecordSlices(dir, typed));
 
   corehost::UseEmptyBus();
   CoreHost host;
@@ -94,10 +108,7 @@ TEST(Simulator, ReplaysARecordedScanInPlaceOfTheProbe) {
   testsupport::ChooseInNextFileDialog(typed);
   StartSimulatorWhenLoaded();
   PostDoubleClick(system);
-  ASSERT_TRUE(host.PumpUntil([] {
-    return CoreHost::ControlCaption("FormSimulator", "ButtonStartStopSim") == "Stop Simulator" &&
-           !FindControl("FormSimulator", "ButtonStartStopSim")->Showing();
-  }, 20s));
+  ASSERT_TRUE(host.PumpUntil(SimulatorStarted, 20s));
 
   // The simulator answers for the probe: the status poll finds it.
   ASSERT_TRUE(host.PumpUntil([&] { return core.IsProbeConnected() == crOk; }));
@@ -112,6 +123,65 @@ TEST(Simulator, ReplaysARecordedScanInPlaceOfTheProbe) {
   EXPECT_LE(result.volume, 480);  // 1.6 x 300 ml
   EXPECT_EQ(CoreHost::RecordsOfKind(ikSlice).size(), 24u);
   EXPECT_TRUE(CoreHost::RenderWindow("DarkForm", CORE_HOST_OUTPUT_DIR "/renders/simulator_result.png"));
+
+  EXPECT_EQ(core.StopCore(), crOk);
+  host.Unload();
+}
+
+// A probe streams a live pre-scan of tissue without a bladder when the user double-clicks
+// "SYSTEM", chooses the 24 files and starts the simulator. Two producers would then feed the
+// slice queue; instead the double click does nothing while the probe streams, and once the
+// examination is reset the simulator alone delivers its 24 slices and the files' volume.
+TEST(Simulator, NeverRunsBesideAStreamingProbe) {
+  testsupport::TempDir dir;
+  std::string typed;
+  ASSERT_NO_FATAL_FAILURE(RecordSlices(dir, typed));
+
+  auto probe = corehost::AttachEmulatedProbe(100.0, "patient:none");
+  CoreHost host;
+  ASSERT_TRUE(host.Load()) << host.Error();
+  const corehost::CoreExports& core = host.Core();
+  ASSERT_EQ(core.StartCore(CoreHost::RecordingCallback()), crOk);
+  ASSERT_EQ(core.ShowCore(1), crOk);
+  ASSERT_TRUE(host.PumpUntil([&] { return core.IsProbeConnected() == crOk; }, 20s));
+  TControl* system = FindControl("DarkForm", "sLabelSysInfo");
+  ASSERT_TRUE(system && system->Showing());
+  ASSERT_EQ(core.PreScan(), crOk);
+  ASSERT_TRUE(host.PumpUntil([] { return CoreHost::RecordsOfKind(ikLive).size() >= 3; }));
+
+  testsupport::ChooseInNextFileDialog(typed);
+  StartSimulatorWhenLoaded();
+  PostDoubleClick(system);
+  host.Pump(500ms);  // a simulator that opens runs its whole modal loop in here
+  const bool started_over_probe = SimulatorStarted();
+  EXPECT_FALSE(started_over_probe) << "the simulator started beside the streaming probe";
+  EXPECT_FALSE(CoreHost::WindowVisible("FormSimulator"));
+  EXPECT_TRUE(corehost::WindowShowsPreScan());
+  EXPECT_EQ(probe->Mode(), ProbeMode::PreScan);
+
+  // Between examinations the same double click opens it; the files chosen above are loaded.
+  ASSERT_EQ(core.Restart(), crOk);
+  EXPECT_EQ(probe->Mode(), ProbeMode::Parked);
+  if (!started_over_probe) {
+    PostDoubleClick(system);
+    ASSERT_TRUE(host.PumpUntil(SimulatorStarted, 20s));
+  }
+  ASSERT_TRUE(host.PumpUntil([&] { return core.IsProbeConnected() == crOk; }));
+  const size_t before = CoreHost::Records().size();
+  ASSERT_EQ(core.PreScan(), crOk);
+  ASSERT_TRUE(host.PumpUntil([&] { return CoreHost::Records().size() >= before + 3; }));
+  ASSERT_EQ(core.Scan(), crOk);
+  ASSERT_TRUE(host.PumpUntil([] { return !CoreHost::RecordsOfKind(ikResult).empty(); }, 30s));
+  size_t slices = 0;
+  for (size_t i = before; i < CoreHost::Records().size(); ++i) slices += CoreHost::Records()[i].kind == ikSlice;
+  EXPECT_EQ(slices, 24u);
+  const corehost::CallbackRecord result = CoreHost::RecordsOfKind(ikResult).front();
+  std::printf("simulated scan beside a resting probe: volume %d ml, status %d\n", result.volume, result.status);
+  EXPECT_EQ(result.status, vsValid);
+  EXPECT_GE(result.volume, 180);  // 0.6 x 300 ml
+  EXPECT_LE(result.volume, 480);  // 1.6 x 300 ml
+  EXPECT_EQ(probe->Mode(), ProbeMode::Parked);
+  EXPECT_EQ(probe->ScansCompleted(), 0);
 
   EXPECT_EQ(core.StopCore(), crOk);
   host.Unload();

@@ -1,6 +1,7 @@
 // The library's dialogs in a host process: after the library is loaded the dialogs exist hidden;
 // the setup dialog, opened by a click on the main window's patient line, switches every window's
-// language, Cancel takes it back and Done keeps it and writes the settings file.
+// language, Cancel takes it back and Done keeps it and writes the settings file. It opens with the
+// number of scans in effect, and Cancel restores the patient as it was when it opened.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -80,6 +81,18 @@ class SetupDialogHost : public ::testing::Test {
     Click(Control<TControl>("DarkForm", "sLabelThePatientName"));
     host_.Pump(50ms);
     return opened;
+  }
+
+  // Loads the library again, now with the emulated probe on the bus, found and loaded.
+  void ReloadWithProbe() {
+    host_.Core().StopCore();
+    host_.Unload();
+    corehost::AttachEmulatedProbe();
+    ASSERT_TRUE(host_.Load()) << host_.Error();
+    const corehost::CoreExports& core = host_.Core();
+    ASSERT_EQ(core.StartCore(nullptr), crOk);
+    ASSERT_EQ(core.ShowCore(1), crOk);
+    ASSERT_TRUE(host_.PumpUntil([&] { return core.IsProbeConnected() == crOk; }, 20000ms));
   }
 
   static void ChooseLanguage(TForm& setup, const std::string& language) {
@@ -163,21 +176,61 @@ TEST_F(SetupDialogHost, DoneKeepsTheLanguageAndWritesTheSettingsFile) {
 }
 
 TEST_F(SetupDialogHost, TheDialogStaysShutDuringAPreScan) {
-  // Load the library again, now with the emulated probe on the bus.
-  host_.Core().StopCore();
-  host_.Unload();
-  corehost::AttachEmulatedProbe();
-  ASSERT_TRUE(host_.Load()) << host_.Error();
+  ASSERT_NO_FATAL_FAILURE(ReloadWithProbe());
   const corehost::CoreExports& core = host_.Core();
-  ASSERT_EQ(core.StartCore(nullptr), crOk);
-  ASSERT_EQ(core.ShowCore(1), crOk);
-  ASSERT_TRUE(host_.PumpUntil([&] { return core.IsProbeConnected() == crOk; }, 20000ms));
   ASSERT_EQ(core.PreScan(), crOk);
   host_.Pump(100ms);
   EXPECT_FALSE(OpenSetup([](TForm& setup) { setup.Close(); }));
   ASSERT_EQ(core.Restart(), crOk);
   host_.Pump(100ms);
   EXPECT_TRUE(OpenSetup([](TForm&) { Click(Control<TControl>("BM_PatientForm", "ButtonCancel")); }));
+}
+
+TEST_F(SetupDialogHost, OpensWithTheNumberOfScansTheHostSet) {
+  ASSERT_NO_FATAL_FAILURE(ReloadWithProbe());
+  for (int positions : {6, 24, 12}) {
+    ASSERT_EQ(host_.Core().SetRotationPositions(positions), crOk);
+    EXPECT_TRUE(OpenSetup([&](TForm& setup) {
+      auto* box = dynamic_cast<TComboBox*>(setup.FindComponent("ComboBoxRotations"));
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->Text(), std::to_string(positions));
+      Click(Control<TControl>("BM_PatientForm", "ButtonCancel"));
+    })) << positions;
+  }
+}
+
+// The host's Restart while the dialog is open clears for a new patient; Cancel (its button or the
+// close box) brings back the name and birth date the dialog opened with.
+TEST_F(SetupDialogHost, CancelRestoresThePatientItOpenedWith) {
+  ASSERT_NO_FATAL_FAILURE(ReloadWithProbe());
+  ASSERT_TRUE(OpenSetup([&](TForm&) {
+    Control<TLabeledEdit>("BM_PatientForm", "LabeledEditPatientName")->SetText("Doe");
+    Control<TLabeledEdit>("BM_PatientForm", "LabeledEditPatieneDateOfBirth")->SetText("1960/02/03");
+    Click(Control<TControl>("BM_PatientForm", "ButtonDone"));
+  }));
+  const struct {
+    const char* how;
+    std::function<void(TForm&)> close;
+  } ways[] = {
+      {"Cancel button", [](TForm&) { Click(Control<TControl>("BM_PatientForm", "ButtonCancel")); }},
+      {"close box", [](TForm& setup) { setup.Close(); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    ASSERT_TRUE(OpenSetup([&](TForm& setup) {
+      EXPECT_EQ(host_.Core().Restart(), crOk);
+      EXPECT_EQ(CoreHost::ControlCaption("DarkForm", "sLabelThePatientName"), ": ");
+      EXPECT_EQ(CoreHost::ControlCaption("DarkForm", "sLabelTheDateOfBirth"), ": ");
+      way.close(setup);
+    }));
+    EXPECT_EQ(CoreHost::ControlCaption("DarkForm", "sLabelThePatientName"), ": Doe");
+    EXPECT_EQ(CoreHost::ControlCaption("DarkForm", "sLabelTheDateOfBirth"), ": 1960/02/03");
+    // The dialog opens again with them.
+    ASSERT_TRUE(OpenSetup([&](TForm&) {
+      EXPECT_EQ(Control<TLabeledEdit>("BM_PatientForm", "LabeledEditPatientName")->Text(), "Doe");
+      Click(Control<TControl>("BM_PatientForm", "ButtonCancel"));
+    }));
+  }
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/emulator/emulated_probe.h"
@@ -266,6 +268,23 @@ TEST_F(LoadedProbe, StreamFaults) {
   probe->FailTransfers(1);  // one failed transfer, then on as before
   EXPECT_TRUE(ReadPacket().empty());
   EXPECT_EQ(ReadPacket()[4], 8);
+}
+
+TEST_F(LoadedProbe, HeldVectorsWaitAndGoOnWhereTheyStopped) {
+  Load();
+  ASSERT_EQ(Request(ProbeStartPreScan), USBKIT_OK);
+  EXPECT_EQ(ReadPacket()[4], 0);
+  probe->HoldVectors(true);
+  auto buffer = std::make_unique<CUsbIoBuf>(576, nullptr);
+  buffer->NumberOfBytesToTransfer = 576;
+  pipe.SubmitRead(buffer.get());
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(buffer->IsPending()) << "nothing leaves a held probe";
+  probe->HoldVectors(false);
+  buffer->WaitForCompletion();
+  ASSERT_EQ(buffer->Status, static_cast<DWORD>(USBKIT_OK));
+  EXPECT_EQ(buffer->Buffer()[4], 1);  // the next vector
+  EXPECT_EQ(buffer->Buffer()[7], 1);  // and counter: none was skipped
 }
 
 TEST_F(LoadedProbe, UnplugEndsPendingReadsAndLosesTheUploads) {
