@@ -78,12 +78,11 @@ void InitCoreApplication() {
 }
 
 void CloseCoreApplication() {
-  ForgetCaptions();  // they name controls of the forms released here
-  delete Application;  // releases the forms it owns
-  // What the first show and the first translation recorded belongs to the forms just released: a
+  // What the first show and the first translation recorded belongs to the forms released here: a
   // later start-up in this process records anew instead of reaching for the old controls.
-  FirstShow = 1;
   ForgetRecordedCaptions();
+  FirstShow = 1;
+  delete Application;  // releases the forms it owns
   Application = nullptr;
   DarkForm = nullptr;
   BM_PowerOffForm = nullptr;

@@ -76,12 +76,6 @@ bool IsTranslatableText(const std::string& text) {
   return !(text.front() == '<' && text.back() == '>');
 }
 
-void ForgetCaptions() {
-  CaptionTable.clear();
-  CaptionCount = 0;
-  FirstTranslation = 1;
-}
-
 bool TranslateFormList(const std::vector<TForm*>& forms) {
   if (FirstTranslation) {
     FirstTranslation = 0;

@@ -33,9 +33,6 @@ void ForgetRecordedCaptions();
 // False for an empty text and for a placeholder written in angle brackets ("<facility>").
 bool IsTranslatableText(const std::string& text);
 
-// Forgets the recorded captions, whose controls go with their forms: the next call records again.
-void ForgetCaptions();
-
 // Records (first call) or translates (later calls) the captions of the main window, the setup
 // dialog, the four start-up dialogs and the correction dialog; then invalidates the main window
 // (later calls) and lays it out again. The simulator is not translated.

@@ -24,9 +24,6 @@ class ScanStateMachine : public ::testing::Test {
     InitCoreApplication();
     ASSERT_NE(DarkForm, nullptr);
     f = DarkForm;
-    // The probe timer would reset the window at its first failing poll, which can fall due inside
-    // the message processing of ssInit on a busy machine; these tests drive the states alone.
-    f->TimerCheckForUsbDevice->SetEnabled(false);
   }
   void TearDown() override { CloseCoreApplication(); }
 

@@ -43,10 +43,9 @@ class SliceHandlerTest : public ::testing::Test {
     InitCoreApplication();
     ASSERT_NE(DarkForm, nullptr);
     f = DarkForm;
-    calls.clear();
+    calls.clear();  // also when the whole program runs in one process
     CallbackSlot = &Record;
     RotationPositions = 24;
-    calls.clear();  // also when the whole program runs in one process
   }
   void TearDown() override { CloseCoreApplication(); }
 
