@@ -89,6 +89,11 @@ std::shared_ptr<EmulatedProbe> AttachEmulatedProbe(double frames_per_second,
 
 void UseEmptyBus() { InstallUsbBackend(std::make_shared<EmulatorUsbBackend>()); }
 
+CoreHost::CoreHost() {
+  Records().clear();
+  throw_from_callback = false;
+}
+
 CoreHost::~CoreHost() { Unload(); }
 
 bool CoreHost::Load(const std::string& path) {

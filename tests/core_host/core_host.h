@@ -74,7 +74,9 @@ void UseEmptyBus();
 
 class CoreHost {
  public:
-  CoreHost() = default;
+  // A new host has recorded no callback and its callback does not throw, whatever an earlier host
+  // of the process left in the recording.
+  CoreHost();
   ~CoreHost();
   CoreHost(const CoreHost&) = delete;
   CoreHost& operator=(const CoreHost&) = delete;

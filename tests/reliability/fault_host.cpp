@@ -21,8 +21,6 @@ bool HeadingShowsNoProbe() { return Heading().find("No Scanner found") != std::s
 
 
 void FaultHost::Begin(const std::function<void(EmulatedProbe&)>& before_load, bool wait_for_probe) {
-  CoreHost::Records().clear();
-  CoreHost::ThrowFromCallback(false);
   probe = corehost::AttachEmulatedProbe(100.0, "patient:" + std::to_string(PhantomMl) + "ml");
   if (before_load) before_load(*probe);
   ASSERT_TRUE(host.Load()) << host.Error();
