@@ -1,6 +1,8 @@
 // The fault tests' fixture.
 #include "tests/reliability/fault_host.h"
 
+#include "tests/support/timeout_scale.h"
+
 #include <chrono>
 #include <utility>
 #include <vector>
@@ -56,7 +58,7 @@ void FaultHost::RenderWindow(const std::string& name) {
 }
 
 bool FaultHost::PumpUntilQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
+  const auto end = std::chrono::steady_clock::now() + testsupport::ScaledLimit(limit);
   while (std::chrono::steady_clock::now() < end) {
     const size_t received = CoreHost::Records().size();
     host.Pump(quiet);
