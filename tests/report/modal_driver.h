@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+#include "tests/support/timeout_scale.h"
+
 namespace testsupport {
 
 // The visible top-level window of kind T that is modal now (the newest one), or null.
@@ -23,7 +25,8 @@ T* OpenModal() {
   return nullptr;
 }
 
-// Once `find` answers a window, runs `act` on it (once). When none appears within `limit_ms`, the
+// Once `find` answers a window, runs `act` on it (once). When none appears within `limit_ms`
+// (stretched by the tests' timeout scale), the
 // test fails and every open dialog is rejected, so that the test does not hang in the modal loop
 // it is about to enter. Call before the code that opens the window.
 template <typename T>
@@ -38,7 +41,7 @@ void WhenFound(std::function<T*()> find, std::function<void(T*)> act, int limit_
       act(w);
       return;
     }
-    if (clock->elapsed() > limit_ms) {
+    if (clock->elapsed() > ScaledLimit(std::chrono::milliseconds(limit_ms)).count()) {
       timer->stop();
       timer->deleteLater();
       ADD_FAILURE() << "no modal window of the expected kind opened";
