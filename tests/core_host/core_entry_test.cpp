@@ -49,10 +49,12 @@ TEST(CoreEntry, LoadDispatchAndUnloadWithoutAHostApplication) {
   EXPECT_EQ(core.StopCore(), crOk);
 
   host.Unload();
-  // Nothing of the library is left in the event loop: its timers and windows went with it.
+  // Nothing of the library is left in the event loop: its timers and windows went with it. Over
+  // 600 ms every timer the library had (1 ms, 200 ms, 500 ms) would have come due; the host's own
+  // timer still ticks.
   const int before = host_ticks;
-  host.Pump(100ms);
-  EXPECT_GT(host_ticks, before);
+  host.Pump(600ms);
+  EXPECT_TRUE(host.PumpUntil([&] { return host_ticks > before; }));
   delete timer;
 }
 

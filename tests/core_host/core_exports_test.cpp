@@ -72,7 +72,10 @@ class CoreExportsWithoutProbe : public ::testing::Test {
   void SetUp() override {
     corehost::UseEmptyBus();
     ASSERT_TRUE(host.Load()) << host.Error();
-    host.Pump(300ms);  // a few probe polls that find nothing
+    // A probe poll that finds nothing has run.
+    ASSERT_TRUE(host.PumpUntil([] {
+      return CoreHost::ControlCaption("DarkForm", "sPanelHeading").find("No Scanner found") != std::string::npos;
+    }));
   }
 
   void ExpectAllRefusedAsNotStarted(const char* when) {

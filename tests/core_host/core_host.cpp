@@ -151,11 +151,14 @@ bool CoreHost::PumpUntil(const std::function<bool()>& condition, std::chrono::mi
 bool CoreHost::PumpFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
   QElapsedTimer clock;
   clock.start();
+  // The dispatch comes before the look at the clock, so that a thread that was kept off the
+  // processor for the whole limit still dispatches once; the pause only spares the processor
+  // between polls of the condition.
   while (true) {
     if (condition()) return true;
-    if (clock.elapsed() >= limit.count()) return condition();
     if (QCoreApplication::instance())
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (clock.elapsed() >= limit.count()) return condition();
     QThread::usleep(500);
   }
 }

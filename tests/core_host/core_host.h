@@ -96,7 +96,7 @@ class CoreHost {
   // Dispatches the thread's event loop for `duration`.
   void Pump(std::chrono::milliseconds duration);
   // Dispatches until `condition` holds or `limit` (stretched by the tests' timeout scale) has
-  // passed; the condition's last value.
+  // passed; the condition's last value. Every call dispatches at least once.
   bool PumpUntil(const std::function<bool()>& condition,
                  std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
   // The same for exactly `limit`.

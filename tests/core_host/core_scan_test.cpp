@@ -284,7 +284,9 @@ TEST_F(ScanHost, WindowInEachStateAt1280x800) {
   ASSERT_NO_FATAL_FAILURE(Begin("patient:300ml", 25.0));
   ASSERT_EQ(core().SetRotationPositions(24), crOk);
   ASSERT_EQ(core().ShowCore(1), crOk);
-  host.Pump(300ms);
+  // The heading follows the rotation positions at the next probe poll.
+  const auto heading = [] { return CoreHost::ControlCaption("DarkForm", "sPanelHeading"); };
+  EXPECT_TRUE(host.PumpUntil([&] { return heading().find("16cm/24sl") != std::string::npos; })) << heading();
   // The image area: left of the 250-pixel command column, above the 162-pixel text block.
   const QRect images(24, 40, 1280 - 250 - 48, 800 - 22 - 162 - 24 - 40);
 
@@ -292,8 +294,6 @@ TEST_F(ScanHost, WindowInEachStateAt1280x800) {
   ASSERT_EQ(reset.width(), 1280);
   ASSERT_EQ(reset.height(), 800);
   EXPECT_LT(BrightShare(reset, images), 0.02) << "no image before the pre-scan";
-  EXPECT_NE(CoreHost::ControlCaption("DarkForm", "sPanelHeading").find("16cm/24sl"), std::string::npos)
-      << CoreHost::ControlCaption("DarkForm", "sPanelHeading");
 
   ClearRecords();
   ASSERT_EQ(core().PreScan(), crOk);
@@ -308,12 +308,14 @@ TEST_F(ScanHost, WindowInEachStateAt1280x800) {
   EXPECT_GT(BrightShare(scanning, images), 0.15) << "the plane images show during the scan";
 
   ASSERT_TRUE(host.PumpUntil([] { return !CoreHost::RecordsOfKind(ikResult).empty(); }, 20s));
-  host.Pump(200ms);
-  const int volume = CoreHost::Records().back().volume;
+  const int volume = CoreHost::RecordsOfKind(ikResult).back().volume;
+  const auto volume_label = [] { return CoreHost::ControlCaption("DarkForm", "sLabelCurrVolume"); };
+  const auto status_label = [] { return CoreHost::ControlCaption("DarkForm", "sLabelTheScanningStatus"); };
+  EXPECT_TRUE(host.PumpUntil([&] {
+    return volume_label() == " " + std::to_string(volume) + " ml " && status_label() == ": 100%";
+  })) << volume << " ml, labels '" << volume_label() << "' and '" << status_label() << "'";
   const QImage frozen = Render("frozen");
   EXPECT_GT(BrightShare(frozen, images), 0.15);
-  EXPECT_EQ(CoreHost::ControlCaption("DarkForm", "sLabelCurrVolume"), " " + std::to_string(volume) + " ml ");
-  EXPECT_EQ(CoreHost::ControlCaption("DarkForm", "sLabelTheScanningStatus"), ": 100%");
 
   // With the overlay a new pre-scan shows the silhouette in the live image's corner.
   ASSERT_EQ(core().SetOverlayActive(1), crOk);

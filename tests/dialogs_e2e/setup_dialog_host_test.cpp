@@ -57,7 +57,10 @@ class SetupDialogHost : public ::testing::Test {
     ASSERT_TRUE(host_.Load()) << host_.Error();
     ASSERT_EQ(host_.Core().StartCore(nullptr), crOk);
     ASSERT_EQ(host_.Core().ShowCore(1), crOk);
-    host_.Pump(200ms);
+    // The window as a user first meets it: a probe poll has found nothing.
+    ASSERT_TRUE(host_.PumpUntil([] {
+      return CoreHost::ControlCaption("DarkForm", "sPanelHeading").find("No Scanner found") != std::string::npos;
+    }));
   }
   void TearDown() override {
     host_.Core().StopCore();
@@ -67,8 +70,11 @@ class SetupDialogHost : public ::testing::Test {
   // Clicks the patient line of the main window; `act` runs while the setup dialog is open and
   // ends it. False when the dialog did not open.
   bool OpenSetup(const std::function<void(TForm&)>& act) {
-    bool opened = false;
+    // The look runs in the dialog's own message loop when the click opened it, else in the
+    // dispatch after the click; either way before this returns.
+    bool looked = false, opened = false;
     QTimer::singleShot(0, [&] {
+      looked = true;
       TForm* f = Window("BM_PatientForm");
       opened = f && f->Visible();
       if (!opened) return;
@@ -79,7 +85,7 @@ class SetupDialogHost : public ::testing::Test {
       }
     });
     Click(Control<TControl>("DarkForm", "sLabelThePatientName"));
-    host_.Pump(50ms);
+    EXPECT_TRUE(host_.PumpUntil([&] { return looked; }));
     return opened;
   }
 
@@ -179,10 +185,10 @@ TEST_F(SetupDialogHost, TheDialogStaysShutDuringAPreScan) {
   ASSERT_NO_FATAL_FAILURE(ReloadWithProbe());
   const corehost::CoreExports& core = host_.Core();
   ASSERT_EQ(core.PreScan(), crOk);
-  host_.Pump(100ms);
+  ASSERT_TRUE(host_.PumpUntil(corehost::WindowShowsPreScan));
   EXPECT_FALSE(OpenSetup([](TForm& setup) { setup.Close(); }));
   ASSERT_EQ(core.Restart(), crOk);
-  host_.Pump(100ms);
+  ASSERT_TRUE(host_.PumpUntil(corehost::WindowShowsReset));
   EXPECT_TRUE(OpenSetup([](TForm&) { Click(Control<TControl>("BM_PatientForm", "ButtonCancel")); }));
 }
 

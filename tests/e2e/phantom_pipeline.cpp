@@ -24,6 +24,7 @@
 #include "platform/os/mm_time.h"
 #include "platform/probe/probe_facts.h"
 #include "platform/vcl/graphics.h"
+#include "tests/support/timeout_scale.h"
 #include "verification/phantom_analysis.h"
 
 namespace phantomtest {
@@ -82,7 +83,7 @@ std::string ScanThroughProbe(std::shared_ptr<EchoSource> echoes, int depth, Dete
   if (!ConnectProbe()) return "probe not found";
   if (probe->MemoryDepth() != depth) return "memory set of depth " + std::to_string(probe->MemoryDepth());
   if (!SetScanState(ssScan)) return "scan not started";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline = std::chrono::steady_clock::now() + testsupport::ScaledLimit(std::chrono::seconds(60));
   while (detection->SlicesProcessed < 24 && std::chrono::steady_clock::now() < deadline) {
     TakeNotices(detection);
     Sleep(1);  // the core application's 1 ms timer

@@ -1,6 +1,8 @@
 // The fault tests' fixture.
 #include "tests/reliability/fault_host.h"
 
+#include "tests/support/timeout_scale.h"
+
 #include <chrono>
 #include <utility>
 #include <vector>
@@ -21,8 +23,6 @@ bool HeadingShowsNoProbe() { return Heading().find("No Scanner found") != std::s
 
 
 void FaultHost::Begin(const std::function<void(EmulatedProbe&)>& before_load, bool wait_for_probe) {
-  CoreHost::Records().clear();
-  CoreHost::ThrowFromCallback(false);
   probe = corehost::AttachEmulatedProbe(100.0, "patient:" + std::to_string(PhantomMl) + "ml");
   if (before_load) before_load(*probe);
   ASSERT_TRUE(host.Load()) << host.Error();
@@ -58,7 +58,7 @@ void FaultHost::RenderWindow(const std::string& name) {
 }
 
 bool FaultHost::PumpUntilQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
+  const auto end = std::chrono::steady_clock::now() + testsupport::ScaledLimit(limit);
   while (std::chrono::steady_clock::now() < end) {
     const size_t received = CoreHost::Records().size();
     host.Pump(quiet);

@@ -46,7 +46,8 @@ class FaultHost : public ::testing::Test {
 
   // Renders the main window to <build>/tests/reliability/<name>.png.
   void RenderWindow(const std::string& name);
-  // Pumps until no image has reached the host for `quiet`; false when images still came at `limit`.
+  // Pumps until no image has reached the host for `quiet`; false when images still came at `limit`
+  // (stretched by the tests' timeout scale).
   bool PumpUntilQuiet(std::chrono::milliseconds quiet = 1s, std::chrono::milliseconds limit = 20s);
 
   // While the probe is away: the window has dropped to its reset layout, the heading says so, and

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/timeout_scale.h"
+
 namespace testsupport {
 
 // The file dialog shown now, or null.
@@ -25,15 +28,18 @@ inline QFileDialog* VisibleFileDialog() {
   return nullptr;
 }
 
-// Runs `act` once on the next file dialog that becomes visible within `limit_ms`. Returns at
-// once; the work happens in the message loop that runs the dialog.
+// Runs `act` once on the next file dialog that becomes visible within `limit_ms` (stretched by
+// the tests' timeout scale). Returns at once; the work happens in the message loop that runs the
+// dialog.
 inline void OnNextFileDialog(std::function<void(QFileDialog*)> act, int limit_ms = 60000) {
   auto* timer = new QTimer;
-  auto waited = std::make_shared<int>(0);
+  auto clock = std::make_shared<QElapsedTimer>();
+  clock->start();
+  const qint64 limit = ScaledLimit(std::chrono::milliseconds(limit_ms)).count();
   timer->setInterval(1);
-  QObject::connect(timer, &QTimer::timeout, [timer, waited, act = std::move(act), limit_ms] {
+  QObject::connect(timer, &QTimer::timeout, [timer, clock, act = std::move(act), limit] {
     QFileDialog* dialog = VisibleFileDialog();
-    if (!dialog && ++*waited < limit_ms) return;
+    if (!dialog && clock->elapsed() < limit) return;
     timer->stop();
     timer->deleteLater();
     if (dialog) act(dialog);

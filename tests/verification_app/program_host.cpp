@@ -47,6 +47,15 @@ ProgramHost::ProgramHost(const std::string& scene, const std::string& language) 
 
 ProgramHost::~ProgramHost() {
   watcher_.reset();
+  on_tick = nullptr;
+  // The library stays loaded for the whole process and keeps a probe it has found for as long as
+  // that probe answers, even after the next host has put its own probe on the bus: the probe goes
+  // as a user takes it away, and the library's poll has seen it gone before the next host begins.
+  // The library answers that only while started.
+  probe->Unplug();
+  const bool started_here = StartCore(nullptr) == crOk;
+  EXPECT_TRUE(WaitFor([] { return IsProbeConnected() == crNoProbe; })) << "the library still has the probe";
+  if (started_here) StopCore();
   if (form->Visible()) form->Close();
   app_.reset();
   FormMain = nullptr;
