@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/vcl/forms.h"
 #include "platform/vcl/std_controls.h"
@@ -74,6 +75,13 @@ class TFormMain : public TForm {
   // The attach sequence of the probe indicator (probe_indicator.cpp).
   void ShowProbeAttaching();
   void ShowNoProbe();
+  // ShowProbeText sets LabelProbeAttached, ShowRunStatus LabelCalibrate, to tr(`english`); each
+  // keeps `english` (the state shown) for SetLanguage to show again in a new language.
+  void ShowProbeText(const std::string& english);
+  void ShowRunStatus(const std::string& english);
+
+  std::string ProbeText = "Probe not attached";
+  std::string RunStatus = "Verification Finished";
 };
 
 extern TFormMain* FormMain;

@@ -52,7 +52,7 @@ void TFormMain::ButtonCalibrateClick(TObject*) {
   VerificationPassed = 0;
   // No second run and no exit while this one runs; the language selector stays usable.
   SetButtonsEnabled(nullptr, true);
-  LabelCalibrate->SetCaption(tr("Verification in progress, please wait..."));
+  ShowRunStatus("Verification in progress, please wait...");
   ProgressBarCalibrateProgress->SetState(pbsPaused);
 
   Restart();
@@ -75,7 +75,7 @@ void TFormMain::ButtonCalibrateClick(TObject*) {
   }
   ProgressBarCalibrateProgress->SetPosition(ProgressBarCalibrateProgress->Max());
   ProgressBarCalibrateProgress->Repaint();
-  LabelCalibrate->SetCaption(tr("Verification Finished"));
+  ShowRunStatus("Verification Finished");
   // The last frame and the result image, with the analysis, normally arrive in this second.
   Delay(1000);
 
