@@ -67,8 +67,9 @@ class TFormMain : public TForm {
 
  private:
   // The verification run's steps (verification_run.cpp).
+  enum class ScanWaitEnd { Complete, ProbeRemoved, TimedOut };
   bool CountDown();
-  bool WaitForScan();
+  ScanWaitEnd WaitForScan();
   void EndRunEnabled();
   void ShowVerdict();
   void ShowFailure();
@@ -85,6 +86,10 @@ class TFormMain : public TForm {
 };
 
 extern TFormMain* FormMain;
+
+// Longest wait of a run for the scan's frames. A scan delivers its frames in about 3 s; one that
+// stops halfway ends the wait here, and the run counts as failed.
+constexpr uint32_t ScanWaitLimitMs = 30000;
 
 // 1 while the library reports a probe; set by the timer tick.
 extern uint8_t ProbeState;
