@@ -3,6 +3,7 @@
 // status when it does not come back in time.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/support/timeout_scale.h"
@@ -25,6 +26,8 @@ const Case kCases[] = {
     {"ProbeBack", true, 0, "verdict: PASSED!"},
     {"ProbeGone", false, 2, "\"Yes\" did not become enabled within"},
 };
+
+void PrintTo(const Case& e, std::ostream* os) { *os << e.name; }
 
 class DriveAfterAbort : public ::testing::TestWithParam<Case> {};
 

@@ -3,6 +3,7 @@
 // made yet, a run is in progress or it has finished.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/verification_app/program_host.h"
@@ -30,6 +31,10 @@ struct Direction {
   const StatusTexts* from;
   const StatusTexts* to;
 };
+
+void PrintTo(const Direction& d, std::ostream* os) {
+  *os << d.from->language << " to " << d.to->language;
+}
 
 class LanguageChange : public ::testing::TestWithParam<Direction> {};
 
@@ -83,9 +88,11 @@ TEST_P(LanguageChange, ProbeTextAndRunStatusKeepTheirState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, LanguageChange,
-                         ::testing::Values(Direction{&kEnglish, &kFrench}, Direction{&kFrench, &kEnglish}),
+                         ::testing::Values(Direction{&kEnglish, &kFrench},
+                                           Direction{&kFrench, &kEnglish}),
                          [](const auto& info) {
-                           return std::string(info.param.from->language) + "To" + info.param.to->language;
+                           return std::string(info.param.from->language) + "To" +
+                                  info.param.to->language;
                          });
 
 }  // namespace
