@@ -98,6 +98,19 @@ bool WaitFor(const std::function<bool()>& condition, DWORD limit_ms) {
   return true;
 }
 
+// Presses `button` as a person would, once it is enabled. False, with a message, when it was not
+// enabled within `limit_ms`.
+bool PressWhenEnabled(Watcher& watcher, TButton* button, DWORD limit_ms) {
+  if (!WaitFor([&] { return button->EnabledInParents(); }, limit_ms)) {
+    watcher.Say("\"" + button->Caption() + "\" did not become enabled within " +
+                std::to_string(limit_ms / 1000) + " s; giving up");
+    return false;
+  }
+  watcher.Say("press \"" + button->Caption() + "\"");
+  button->Click();
+  return true;
+}
+
 }  // namespace
 
 int DriveVerification(TFormMain* form, const DriveOptions& options) {
@@ -118,10 +131,13 @@ int DriveVerification(TFormMain* form, const DriveOptions& options) {
   for (int run = 1; run <= options.Runs; ++run) {
     watcher.dialog_text.clear();
     if (options.Runs > 1) watcher.Say("run " + std::to_string(run) + " of " + std::to_string(options.Runs));
-    watcher.Say("press \"" + form->Button1->Caption() + "\"");
-    form->Button1->Click();
-    watcher.Say("press \"" + form->ButtonCalibrate->Caption() + "\"");
-    form->ButtonCalibrate->Click();
+    // After an aborted run Yes stays disabled until the probe is back.
+    const DWORD limit = static_cast<DWORD>(options.ProbeWaitMs);
+    if (!PressWhenEnabled(watcher, form->Button1, limit) ||
+        !PressWhenEnabled(watcher, form->ButtonCalibrate, limit)) {
+      status = 2;
+      break;
+    }
     watcher.Look();
     const std::string verdict = form->LabelVerificationResult->Caption();
     if (!verdict.empty() && verdict == tr("PASSED!")) {

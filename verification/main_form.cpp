@@ -106,8 +106,9 @@ void TFormMain::FormClose(TObject*, TCloseAction&) {
 void TFormMain::ButtonExitClick(TObject*) { Close(); }
 
 void TFormMain::SetLanguage() {
-  LabelProbeAttached->SetCaption(tr("Probe not attached"));
-  LabelCalibrate->SetCaption(tr("Verification Finished"));
+  // The probe text and the run's status show the state they showed, now in this language.
+  ShowProbeText(ProbeText);
+  ShowRunStatus(RunStatus);
   LabelResult->SetCaption(tr("Result:"));
   ButtonExit->SetCaption(tr("Exit"));
   Button1->SetCaption(tr("Yes"));
@@ -116,6 +117,16 @@ void TFormMain::SetLanguage() {
   LabelQuestion->SetCaption(tr("Have you followed the user instructions?"));
   Panel8->SetCaption(tr("Belmarin Verification"));
   Label1->SetCaption(tr("Language:"));
+}
+
+void TFormMain::ShowProbeText(const std::string& english) {
+  ProbeText = english;
+  LabelProbeAttached->SetCaption(tr(english));
+}
+
+void TFormMain::ShowRunStatus(const std::string& english) {
+  RunStatus = english;
+  LabelCalibrate->SetCaption(tr(english));
 }
 
 void TFormMain::ComboBox1Change(TObject* Sender) {

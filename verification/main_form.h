@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/vcl/forms.h"
 #include "platform/vcl/std_controls.h"
@@ -66,17 +67,29 @@ class TFormMain : public TForm {
 
  private:
   // The verification run's steps (verification_run.cpp).
+  enum class ScanWaitEnd { Complete, ProbeRemoved, TimedOut };
   bool CountDown();
-  bool WaitForScan();
+  ScanWaitEnd WaitForScan();
   void EndRunEnabled();
   void ShowVerdict();
   void ShowFailure();
   // The attach sequence of the probe indicator (probe_indicator.cpp).
   void ShowProbeAttaching();
   void ShowNoProbe();
+  // ShowProbeText sets LabelProbeAttached, ShowRunStatus LabelCalibrate, to tr(`english`); each
+  // keeps `english` (the state shown) for SetLanguage to show again in a new language.
+  void ShowProbeText(const std::string& english);
+  void ShowRunStatus(const std::string& english);
+
+  std::string ProbeText = "Probe not attached";
+  std::string RunStatus = "Verification Finished";
 };
 
 extern TFormMain* FormMain;
+
+// Longest wait of a run for the scan's frames. A scan delivers its frames in about 3 s; one that
+// stops halfway ends the wait here, and the run counts as failed.
+constexpr uint32_t ScanWaitLimitMs = 30000;
 
 // 1 while the library reports a probe; set by the timer tick.
 extern uint8_t ProbeState;

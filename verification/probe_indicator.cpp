@@ -5,7 +5,6 @@
 #include "verification/form_utils.h"
 #include "verification/main_form.h"
 #include "verification/phantom_analysis.h"
-#include "verification/texts.h"
 
 void TFormMain::TimerUpdateTimeAndDateTimer(TObject*) {
   ShortDateFormat = "YYYY-MM-DD";
@@ -47,24 +46,24 @@ void TFormMain::TimerUpdateTimeAndDateTimer(TObject*) {
 void TFormMain::ShowNoProbe() {
   ProgressBarProbeAttached->SetState(pbsError);
   ProgressBarProbeAttached->Repaint();
-  LabelProbeAttached->SetCaption(tr("Probe not attached"));
+  ShowProbeText("Probe not attached");
   SetChildrenEnabled(Userguide, false);
   SetChildrenEnabled(VerificationPanel, false);
   SetChildrenEnabled(ResultPanel, false);
-  LabelCalibrate->SetCaption(tr("Verification in Progress"));
+  ShowRunStatus("Verification in Progress");
   ProgressBarCalibrateProgress->SetPosition(0);
   AnalysisDone = 0;
   VerificationPassed = 0;
 }
 
 void TFormMain::ShowProbeAttaching() {
-  LabelProbeAttached->SetCaption(tr("Probe Found"));
+  ShowProbeText("Probe Found");
   LabelProbeAttached->Repaint();
   Delay(500);
   ProgressBarProbeAttached->SetState(pbsPaused);
   ProgressBarProbeAttached->Repaint();
   Delay(500);
-  LabelProbeAttached->SetCaption(tr("Probe Attached"));
+  ShowProbeText("Probe Attached");
   ProgressBarProbeAttached->SetState(pbsNormal);
   LabelProbeAttached->Repaint();
   ProgressBarProbeAttached->Repaint();

@@ -8,7 +8,7 @@ struct DriveOptions {
   bool Drive = false;
   int Runs = 1;
   std::string PngPath;   // empty: no picture
-  int ProbeWaitMs = 60000;
+  int ProbeWaitMs = 60000;  // for the probe, and for each button the drive presses
 };
 
 // Reads the options; false, with a message in `error`, for an unknown or incomplete one.

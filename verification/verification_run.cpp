@@ -1,5 +1,6 @@
 // Yes, Verify and the verdict: the verification run with its countdown and waits, and the
 // escalating failure messages.
+#include "platform/os/mm_time.h"
 #include "platform/vcl/message_dialogs.h"
 #include "verification/core_exports.h"
 #include "verification/form_utils.h"
@@ -52,7 +53,7 @@ void TFormMain::ButtonCalibrateClick(TObject*) {
   VerificationPassed = 0;
   // No second run and no exit while this one runs; the language selector stays usable.
   SetButtonsEnabled(nullptr, true);
-  LabelCalibrate->SetCaption(tr("Verification in progress, please wait..."));
+  ShowRunStatus("Verification in progress, please wait...");
   ProgressBarCalibrateProgress->SetState(pbsPaused);
 
   Restart();
@@ -69,15 +70,23 @@ void TFormMain::ButtonCalibrateClick(TObject*) {
   ClearFrameStore();
   Delay(500);
   Scan();
-  if (!WaitForScan()) {
+  const ScanWaitEnd waited = WaitForScan();
+  if (waited == ScanWaitEnd::ProbeRemoved) {
     SetButtonsEnabled(nullptr, false);
     return;
   }
-  ProgressBarCalibrateProgress->SetPosition(ProgressBarCalibrateProgress->Max());
-  ProgressBarCalibrateProgress->Repaint();
-  LabelCalibrate->SetCaption(tr("Verification Finished"));
-  // The last frame and the result image, with the analysis, normally arrive in this second.
-  Delay(1000);
+  if (waited == ScanWaitEnd::TimedOut) {
+    // The scan stopped halfway and stands in the library: back to rest, and the run fails.
+    Restart();
+    VerificationPassed = 0;
+    ShowRunStatus("Verification Finished");
+  } else {
+    ProgressBarCalibrateProgress->SetPosition(ProgressBarCalibrateProgress->Max());
+    ProgressBarCalibrateProgress->Repaint();
+    ShowRunStatus("Verification Finished");
+    // The last frame and the result image, with the analysis, normally arrive in this second.
+    Delay(1000);
+  }
 
   SetButtonsEnabled(nullptr, false);
   SetChildrenEnabled(Panel3, true);
@@ -95,15 +104,16 @@ bool TFormMain::CountDown() {
   return true;
 }
 
-// Waits for frame 23 (or the analysis) without a time limit; removing the probe ends the wait.
-// False when the probe went.
-bool TFormMain::WaitForScan() {
+// Waits for frame 23 (or the analysis), at most ScanWaitLimitMs; removing the probe ends the wait.
+TFormMain::ScanWaitEnd TFormMain::WaitForScan() {
+  const DWORD start = timeGetTime();
   while (ProgressBarCalibrateProgress->Position() < ProgressBarCalibrateProgress->Max() - 1) {
     Delay(5);
-    if (!ProbePresent()) return false;
+    if (!ProbePresent()) return ScanWaitEnd::ProbeRemoved;
     if (AnalysisDone) break;
+    if (timeGetTime() - start >= ScanWaitLimitMs) return ScanWaitEnd::TimedOut;
   }
-  return true;
+  return ScanWaitEnd::Complete;
 }
 
 void TFormMain::ShowVerdict() {

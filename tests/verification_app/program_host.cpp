@@ -25,12 +25,15 @@ class QtApplicationAtEnd : public ::testing::Environment {
     ::testing::AddGlobalTestEnvironment(new QtApplicationAtEnd);
 }  // namespace
 
-ProgramHost::ProgramHost(const std::string& scene, const std::string& language) {
+ProgramHost::ProgramHost(const std::string& scene, const std::string& language)
+    : ProgramHost(MakePhantomFromText(scene), language) {}
+
+ProgramHost::ProgramHost(std::shared_ptr<EchoSource> echoes, const std::string& language) {
   setenv("XDG_DOCUMENTS_DIR", documents.path().c_str(), 1);
   if (!language.empty())
     documents.Write("Melvane/BelmarinVerification/BV.INI", "[SETTINGS]\nLANGUAGE=" + language + "\n");
   EmulatedProbeConfig config;
-  config.Echoes = MakePhantomFromText(scene);
+  config.Echoes = std::move(echoes);
   probe = std::make_shared<EmulatedProbe>(config);
   UseEmulatedProbe(probe);
 

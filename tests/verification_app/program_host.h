@@ -22,6 +22,8 @@ class ProgramHost {
  public:
   // `scene` as BELMARIN_PHANTOM names it; `language` non-empty: "BV.INI" holds it beforehand.
   explicit ProgramHost(const std::string& scene = "tank", const std::string& language = "");
+  // The same with the emulated probe seeing `echoes`.
+  ProgramHost(std::shared_ptr<EchoSource> echoes, const std::string& language);
   // Unplugs the probe and waits until the library has seen it gone, then closes the window.
   ~ProgramHost();
   ProgramHost(const ProgramHost&) = delete;

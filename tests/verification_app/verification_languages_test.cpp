@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "tests/verification_app/program_host.h"
@@ -109,6 +110,28 @@ TEST(VerificationLanguage, PickingALanguageWritesTheFileAndTurnsTheWindow) {
   EXPECT_EQ(testsupport::ReadFile(host.SettingsFile()), "[SETTINGS]\nLANGUAGE=English\n");
   ExpectEnglish(f);
   EXPECT_TRUE(f->Memo1->Visible());
+}
+
+TEST(VerificationLanguage, FrenchMemoCautionsAgainstHotWater) {
+  const char* const lines[] = {
+      "",
+      "1) Rincer le reservoir abondamment avant d\u2019ajouter de l\u2019eau.",
+      "",
+      "2) Ins\u00e9rer avec precaution de l\u2019eau sterile ou de l\u2019eau pr\u00e9 bouillie ",
+      "    dans le reservoir (350 ml).",
+      "    Une fois l\u2019eau ajout\u00e9e, attendre au moins 5 minutes avant de continuer.",
+      "",
+      "    Il est important d\u2019attendre qu\u2019il n\u2019y ai plus de bulles d\u2019air dans l\u2019eau.",
+      "    Pendant ce temps merci de ne pas ins\u00e9rer la sonde dnas le r\u00e9ceptacle. ",
+      " ",
+      "   Attention Ne pas utiliser de l\u2019eau chaude. ",  // as the English "Do not use hot water."
+      "",
+      "3) Ins\u00e9rez la sonde dans le r\u00e9ceptacle.",
+  };
+  ProgramHost host("tank", "French");
+  TStrings* memo = host.form->Memo2->Lines();
+  ASSERT_EQ(memo->Count(), static_cast<int>(std::size(lines)));
+  for (int i = 0; i < memo->Count(); ++i) EXPECT_EQ(memo->Strings(i), lines[i]) << "line " << i + 1;
 }
 
 }  // namespace
