@@ -87,8 +87,8 @@ class TFormMain : public TForm {
 
 extern TFormMain* FormMain;
 
-// Longest wait of a run for the scan's frames. A scan delivers its frames in about 3 s; one that
-// stops halfway ends the wait here, and the run counts as failed.
+// Longest wait of a run for the scan's next frame. A scan delivers all 24 frames in about 3 s; one
+// that stops halfway ends the wait this long after its last frame, and the run counts as failed.
 constexpr uint32_t ScanWaitLimitMs = 30000;
 
 // 1 while the library reports a probe; set by the timer tick.

@@ -104,14 +104,23 @@ bool TFormMain::CountDown() {
   return true;
 }
 
-// Waits for frame 23 (or the analysis), at most ScanWaitLimitMs; removing the probe ends the wait.
+// Waits for frame 23 (or the analysis); removing the probe ends the wait, and so does a scan that
+// brings no new frame for ScanWaitLimitMs. The limit counts from the latest frame, so a machine
+// that delivers every frame, however slowly, never reaches it.
 TFormMain::ScanWaitEnd TFormMain::WaitForScan() {
-  const DWORD start = timeGetTime();
+  DWORD last_frame_time = timeGetTime();
+  int last_frame = ProgressBarCalibrateProgress->Position();
   while (ProgressBarCalibrateProgress->Position() < ProgressBarCalibrateProgress->Max() - 1) {
     Delay(5);
     if (!ProbePresent()) return ScanWaitEnd::ProbeRemoved;
     if (AnalysisDone) break;
-    if (timeGetTime() - start >= ScanWaitLimitMs) return ScanWaitEnd::TimedOut;
+    const DWORD now = timeGetTime();
+    if (ProgressBarCalibrateProgress->Position() != last_frame) {
+      last_frame = ProgressBarCalibrateProgress->Position();
+      last_frame_time = now;
+    } else if (now - last_frame_time >= ScanWaitLimitMs) {
+      return ScanWaitEnd::TimedOut;
+    }
   }
   return ScanWaitEnd::Complete;
 }

@@ -58,7 +58,8 @@ TEST(ScanWait, StalledScanFailsAtTheLimitAndAPassFollowsAReplug) {
   EXPECT_EQ(host.messages[0], kFirstFailure);
   EXPECT_EQ(FailureCount, 1);
   EXPECT_EQ(stalled.frame23, 0u) << "the scan was to stop halfway";
-  // The wait ran its whole limit; the scan started at least 500 ms after the bar turned green.
+  // The wait ran its whole limit after the last frame; the scan started at least 500 ms after the
+  // bar turned green.
   EXPECT_GE(stalled.message - stalled.green, ScanWaitLimitMs);
   std::printf("stalled scan: failure message %.1f s after the bar turned green\n",
               (stalled.message - stalled.green) / 1000.0);
