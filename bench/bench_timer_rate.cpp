@@ -28,3 +28,5 @@ void BM_OneMillisecondTimerRate(benchmark::State& state) {
 BENCHMARK(BM_OneMillisecondTimerRate)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
