@@ -79,14 +79,13 @@ void TFormMain::ButtonCalibrateClick(TObject*) {
     // The scan stopped halfway and stands in the library: back to rest, and the run fails.
     Restart();
     VerificationPassed = 0;
-    ShowRunStatus("Verification Finished");
   } else {
     ProgressBarCalibrateProgress->SetPosition(ProgressBarCalibrateProgress->Max());
     ProgressBarCalibrateProgress->Repaint();
-    ShowRunStatus("Verification Finished");
-    // The last frame and the result image, with the analysis, normally arrive in this second.
-    Delay(1000);
   }
+  ShowRunStatus("Verification Finished");
+  // The last frame and the result image, with the analysis, normally arrive in this second.
+  if (waited == ScanWaitEnd::Complete) Delay(1000);
 
   SetButtonsEnabled(nullptr, false);
   SetChildrenEnabled(Panel3, true);
